@@ -1,0 +1,4 @@
+// Entry function of the program.
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
