@@ -1,0 +1,42 @@
+// The interpreter of parsed templates, and the three evaluators through which built-in
+// functions read their arguments as a text, a parameter path or a parameter copy.
+#pragma once
+
+#include <string>
+
+#include "engine/ErrorText.h"
+#include "engine/ParamPath.h"
+#include "engine/ParsePart.h"
+
+namespace NQuorvel {
+
+class CFunction;
+class CParam;
+class CProcessingContext;
+
+// Evaluates a root or content-value part: its literal texts and the outputs of its calls,
+// in order. Counts against the nesting limit.
+CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context, std::wstring& output);
+
+// The printed form of a literal: "<#<#" and "#>#>" stand for the delimiters.
+std::wstring UnescapeDelimiters(const std::wstring& value);
+
+// An argument as a text. argument is null when it was not given (40098 at the call); a
+// flag is the empty text with allowFlag, else 40099.
+CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argument,
+                            const std::wstring& displayName, CProcessingContext& context,
+                            std::wstring& result, bool allowFlag);
+
+// An argument whose value names a parameter: evaluated as a text, which is then parsed as a
+// qualifier into path. An absent argument that is not required changes nothing.
+CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingContext& context,
+                                     const CParsePart* argument, const wchar_t* displayName,
+                                     bool required, std::wstring& text, CParamPath& path);
+
+// An argument into a parameter: a bare qualifier gives a copy of the parameter it names
+// with its whole subtree; other values give a parameter with that value alone.
+CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,
+                                   const std::wstring& displayName, CProcessingContext& context,
+                                   CParam& target, bool allowFlag);
+
+}  // namespace NQuorvel

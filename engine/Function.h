@@ -1,0 +1,55 @@
+// The contract of every function of the template language: a fresh object per call is
+// offered the call's arguments one by one, executed once against the processing context,
+// and deleted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ErrorText.h"
+#include "engine/ParsePart.h"
+
+namespace NQuorvel {
+
+class CProcessingContext;
+
+// SetArgument answers.
+enum {
+  kArgAccepted = 0,
+  kArgUnknown = 1,    // the function has no argument of that name
+  kArgNeedsValue = 2,
+  kArgGivenTwice = 3  // a single-valued argument offered a second time
+};
+
+// A repeatable argument: its parts in written order.
+typedef std::vector<CParsePartHandle> CArgumentList;
+
+class CFunction {
+public:
+  CFunction() : m_pCall(NULL) {}
+  virtual ~CFunction() {}
+
+  // Runs the function; the output receives its result. The base outputs nothing.
+  virtual CErrorText Execute(CProcessingContext& context, std::wstring& output);
+  // Offers one argument under its lower-cased name; answers one of the kArg codes.
+  virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part);
+
+  // Fills a single-valued slot; kArgGivenTwice when it is already set. The part is not
+  // owned: it lives as long as the call part.
+  static int AssignArgument(CParsePart*& slot, const CParsePartHandle& part);
+  static int AppendArgument(CArgumentList& list, const CParsePartHandle& part) {
+    list.push_back(part);
+    return kArgAccepted;
+  }
+
+  void SetCall(CParsePart* call) { m_pCall = call; }
+  CParsePart* GetCall() const { return m_pCall; }
+
+  CFunction(const CFunction&) = delete;
+  CFunction& operator=(const CFunction&) = delete;
+
+protected:
+  CParsePart* m_pCall;  // the call being executed; not owned
+};
+
+}  // namespace NQuorvel

@@ -1,0 +1,110 @@
+#include "engine/FunctionFactory.h"
+
+#include "engine/Function.h"
+#include "engine/TextUtils.h"
+#include "engine/UserFunctions.h"
+#include "foundation/Text.h"
+
+namespace NQuorvel {
+
+namespace {
+
+typedef CFunction* (*Creator)();
+
+template <class T>
+CFunction* Make() {
+  return new T;
+}
+
+// The built-ins, compared in this order with the lower-cased name. A row without a creator
+// is not available yet and is reported as an unknown function.
+const struct {
+  const wchar_t* name;
+  Creator create;
+} kBuiltIns[] = {
+    {L"addsubparams", nullptr},
+    {L"changecase", nullptr},
+    {L"count", nullptr},
+    {L"decode", nullptr},
+    {L"deletefunction", nullptr},
+    {L"encode", nullptr},
+    {L"error", nullptr},
+    {L"findsubparam", nullptr},
+    {L"for", nullptr},
+    {L"foreach", nullptr},
+    {L"gate", nullptr},
+    {L"if", nullptr},
+    {L"input", nullptr},
+    {L"join", nullptr},
+    {L"makefunction", nullptr},
+    {L"nooutput", nullptr},
+    {L"output", nullptr},
+    {L"process", nullptr},
+    {L"replace", nullptr},
+    {L"search", nullptr},
+    {L"set", nullptr},
+    {L"setsubparams", nullptr},
+    {L"sortsubparams", nullptr},
+    {L"split", nullptr},
+    {L"sub", nullptr},
+    {L"subparamcount", nullptr},
+    {L"sum", nullptr},
+    {L"unset", nullptr},
+    {L"unsetsubparams", nullptr},
+    {L"until", nullptr},
+    {L"use", nullptr},
+    {L"while", nullptr},
+    {L"_writeparamtree", nullptr},
+};
+
+Creator FindBuiltIn(const std::wstring& lcName) {
+  for (const auto& row : kBuiltIns)
+    if (lcName == row.name) return row.create;
+  return nullptr;
+}
+
+void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const std::wstring& name,
+                   const SourcePosition& position) {
+  CText message(id, L"");
+  message.Replace(placeholder, name);
+  FormatError(error, message.GetString(), position);
+}
+
+}  // namespace
+
+bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(lcName) != nullptr; }
+
+CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
+                          CUserFunctions& functions, CFunction*& out) {
+  out = NULL;
+  FunctionName functionName;
+  CErrorText error = functions.CheckName(name, position, functionName);
+  if (error.IsNotEmpty()) return error;
+  Creator create = FindBuiltIn(functionName.lowerName);
+  if (!create) {
+    AddNamedError(error, 40125, L"[FUNC]", name, position);
+    return error;
+  }
+  out = create();
+  return error;
+}
+
+CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*& out) {
+  CErrorText error = CreateFunction(call.name, call.position, functions, out);
+  if (error.IsNotEmpty()) return error;
+  out->SetCall(&call);
+  for (const CParsePartHandle& argument : call.children) {
+    const CParsePart& part = *argument.Get();
+    int answer = out->SetArgument(ToLowerCopy(part.name), argument);
+    if (answer == kArgAccepted) continue;
+    UINT id = answer == kArgUnknown ? 40123 : answer == kArgNeedsValue ? 40102 : 40101;
+    AddNamedError(error, id, L"[ARG]", part.name, part.position);
+    AddNamedError(error, 40120, L"[FUNC]", call.name, call.position);
+    delete out;
+    out = NULL;
+    break;
+  }
+  return error;
+}
+
+}  // namespace NQuorvel
