@@ -187,6 +187,8 @@ TEST(ParserErrors, ExactLines) {
       {L"<#f x:#1#>", L"Illegal content found in stead of argument value", 1, 7},
       {L"<#f x:<#g#>", L"Illegal content found in stead of argument value", 1, 7},
       {L"<#f .x#>", L"Illegal content found in stead of argument name", 1, 5},
+      {L"<#f\fx#>", L"Illegal content found in stead of argument name", 1, 4},
+      {L"<#f x:\u00a0y#>", L"Illegal content found in stead of argument value", 1, 7},
       {L"<#f x:a..b#>", L"Illegal content found in stead of argument name", 1, 9},
       {L"<#f x:a.#.b#>", L"Illegal content found in stead of argument name", 1, 10},
       {L"<#f x y:\"v\"(#>", L"Illegal content found in stead of argument name", 1, 12},
