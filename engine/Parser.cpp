@@ -1,0 +1,369 @@
+#include "engine/Parser.h"
+
+#include <cwchar>
+#include <utility>
+
+#include "engine/TextUtils.h"
+#include "foundation/Text.h"
+
+namespace NQuorvel {
+
+namespace {
+
+inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+// One content being parsed: the root, or a content value whose "(" is still open. The
+// stack of these replaces recursion, so the nesting depth costs heap, not machine stack.
+struct Frame {
+  CParsePart* content;  // receives the literals and calls
+  size_t open;          // offset of the "(" (0 for the root)
+  size_t scriptOpen;    // offset of the "<#" or "(" that opened the current script
+  CParsePart* call;     // the call whose arguments are being read
+};
+
+// Where the single forward pass stands.
+enum State {
+  InContent,       // `token` ended the previous stretch; literal or script mode follows
+  InStatement,     // a statement starts at `pos`
+  InArguments,     // the current call's next argument (or its terminator) starts at `pos`
+  AfterStatement,  // `token` ended a statement
+};
+
+}  // namespace
+
+CParser::CParser() : m_Length(0), m_LineIndex(nullptr), m_LineHint(0) {}
+
+CParser::~CParser() {}
+
+CErrorText CParser::Parse(std::wstring text, const std::wstring& context) {
+  m_Root.Release();
+  m_Root = CParsePartHandle(new CParsePart(PartRoot));
+  m_Text.swap(text);
+  m_Length = m_Text.size();
+  m_Context = context;
+  BuildLineIndex();
+  return ParseText();
+}
+
+// CR LF ends one line, a CR or an LF alone ends one too; a line's terminating characters
+// belong to it. The records are linked into a balanced tree by halving index ranges.
+void CParser::BuildLineIndex() {
+  m_LineIndex = nullptr;
+  m_LineHint = 0;
+  m_LineEntries.clear();
+  const wchar_t* text = m_Text.data();
+  size_t start = 0;
+  int32_t number = 1;
+  for (;;) {
+    size_t end = start;
+    while (end < m_Length && text[end] != L'\r' && text[end] != L'\n') ++end;
+    if (end + 1 < m_Length && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
+    m_LineEntries.push_back(LineIndexEntry{start, end, number, nullptr, nullptr});
+    if (end >= m_Length) break;
+    start = end + 1;
+    ++number;
+  }
+
+  struct Range {
+    size_t low;
+    size_t high;
+    LineIndexEntry** slot;
+  };
+  std::vector<Range> ranges;
+  ranges.push_back(Range{0, m_LineEntries.size() - 1, &m_LineIndex});
+  while (!ranges.empty()) {
+    Range range = ranges.back();
+    ranges.pop_back();
+    size_t middle = (range.low + range.high) / 2;
+    LineIndexEntry& entry = m_LineEntries[middle];
+    *range.slot = &entry;
+    if (middle > range.low) ranges.push_back(Range{range.low, middle - 1, &entry.left});
+    if (middle < range.high) ranges.push_back(Range{middle + 1, range.high, &entry.right});
+  }
+}
+
+SourcePosition CParser::GetPosition(size_t offset) const {
+  SourcePosition position(static_cast<uint32_t>(offset), 0, 0, m_Context);
+  // Parts are made in text order: the line of the previous lookup, or the one after it,
+  // usually holds the offset; otherwise the tree is searched.
+  if (m_LineHint < m_LineEntries.size()) {
+    for (size_t i = m_LineHint; i < m_LineEntries.size() && i <= m_LineHint + 1; ++i) {
+      const LineIndexEntry& line = m_LineEntries[i];
+      if (offset >= line.start && offset <= line.end) {
+        m_LineHint = i;
+        position.line = line.line;
+        position.column = static_cast<int32_t>(offset - line.start + 1);
+        return position;
+      }
+    }
+  }
+  const LineIndexEntry* entry = m_LineIndex;
+  while (entry) {
+    if (offset < entry->start) {
+      entry = entry->left;
+    } else if (offset > entry->end) {
+      entry = entry->right;
+    } else {
+      position.line = entry->line;
+      position.column = static_cast<int32_t>(offset - entry->start + 1);
+      m_LineHint = static_cast<size_t>(entry - m_LineEntries.data());
+      break;
+    }
+  }
+  return position;
+}
+
+CParsePart* CParser::AddPart(CParsePart* parent, uint32_t type, size_t offset) {
+  CParsePartHandle handle(new CParsePart(type));
+  CParsePart* part = handle.Get();
+  part->position = GetPosition(offset);
+  parent->children.push_back(std::move(handle));
+  return part;
+}
+
+void CParser::Fail(CErrorText& error, unsigned id, const wchar_t* defaultText,
+                   size_t offset) const {
+  FormatError(error, CText(id, defaultText).GetString(), GetPosition(offset));
+}
+
+size_t CParser::SkipBlanksAndComments(size_t pos) const {
+  const wchar_t* text = m_Text.data();
+  for (;;) {
+    while (pos < m_Length && IsBlank(text[pos])) ++pos;
+    if (pos >= m_Length || text[pos] != L'{') return pos;
+    // A comment: braces nest, a doubled brace is text; unclosed, it runs to the end.
+    ++pos;
+    size_t depth = 1;
+    while (pos < m_Length && depth > 0) {
+      wchar_t c = text[pos++];
+      if (c == L'{') {
+        if (pos < m_Length && text[pos] == L'{')
+          ++pos;
+        else
+          ++depth;
+      } else if (c == L'}') {
+        if (pos < m_Length && text[pos] == L'}')
+          ++pos;
+        else
+          --depth;
+      }
+    }
+  }
+}
+
+bool CParser::TestTerminator(size_t pos, ParseToken& token) const {
+  if (pos >= m_Length) {
+    token = ParseToken{ParseToken::End, m_Length, m_Length};
+    return true;
+  }
+  wchar_t c = m_Text[pos];
+  if (c == L'#' && pos + 1 < m_Length && m_Text[pos + 1] == L'>') {
+    token = ParseToken{ParseToken::Close, pos, pos + 2};
+    return true;
+  }
+  if (c == L';') {
+    token = ParseToken{ParseToken::Separator, pos, pos + 1};
+    return true;
+  }
+  if (c == L')') {
+    token = ParseToken{ParseToken::Continue, pos, pos + 1};
+    return true;
+  }
+  return false;
+}
+
+size_t CParser::ScanName(size_t pos) const {
+  while (pos < m_Length && IsNameChar(m_Text[pos])) ++pos;
+  return pos;
+}
+
+// Name characters, "." after a name character, "#" after a ".".
+size_t CParser::ScanQualifier(size_t pos) const {
+  const wchar_t* text = m_Text.data();
+  const size_t start = pos;
+  while (pos < m_Length) {
+    wchar_t c = text[pos];
+    bool accepted = IsNameChar(c) ||
+                    (c == L'.' && pos > start && IsNameChar(text[pos - 1])) ||
+                    (c == L'#' && pos > start && text[pos - 1] == L'.');
+    if (!accepted) break;
+    ++pos;
+  }
+  return pos;
+}
+
+// The first occurrence at or after `pos` that the same delimiter does not directly follow
+// (a doubled delimiter is skipped whole); the text length when there is none.
+size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength,
+                              size_t pos) const {
+  const wchar_t* text = m_Text.data();
+  for (;;) {
+    size_t found = m_Text.find(delimiter, pos, delimiterLength);
+    if (found == std::wstring::npos) return m_Length;
+    size_t next = found + delimiterLength;
+    if (next + delimiterLength <= m_Length &&
+        std::wmemcmp(text + next, delimiter, delimiterLength) == 0) {
+      pos = next + delimiterLength;
+      continue;
+    }
+    return found;
+  }
+}
+
+CErrorText CParser::ParseText() {
+  CErrorText error;
+  const wchar_t* text = m_Text.data();
+  std::vector<Frame> frames;
+  frames.push_back(Frame{m_Root.Get(), 0, 0, nullptr});
+  ParseToken token = {ParseToken::Start, 0, 0};
+  size_t pos = 0;
+  State state = InContent;
+
+  for (;;) {
+    Frame& frame = frames.back();  // not used after frames changes
+    switch (state) {
+      case InContent: {
+        if (token.end < m_Length) {
+          if (token.kind == ParseToken::Start || token.kind == ParseToken::Close) {
+            // Literal mode: everything up to the next "<#" that is not doubled.
+            const size_t from = token.end;
+            const size_t found = FindUndoubled(L"<#", 2, from);
+            if (found > from) {
+              CParsePart* literal = AddPart(frame.content, PartLiteral, from);
+              literal->value.assign(m_Text, from, found - from);
+            }
+            if (found < m_Length)
+              token = ParseToken{ParseToken::Open, found, found + 2};
+            else
+              token = ParseToken{ParseToken::End, m_Length, m_Length};
+            continue;
+          }
+          if (token.kind == ParseToken::Open || token.kind == ParseToken::Separator ||
+              token.kind == ParseToken::Content) {
+            frame.scriptOpen = token.start;
+            pos = token.end;
+            state = InStatement;
+            continue;
+          }
+        } else if (token.kind == ParseToken::Open) {
+          // "<#" as the last two characters: a script that is never closed.
+          Fail(error, 40119, L"Script not closed before end of template", token.start);
+          return error;
+        }
+        // The content ends with this token.
+        if (frames.size() == 1) {
+          if (token.kind == ParseToken::Continue)
+            Fail(error, 40110, L"Script continuation without open script", token.start);
+          return error;
+        }
+        const size_t open = frame.open;
+        frames.pop_back();
+        if (token.kind != ParseToken::Continue) {
+          Fail(error, 40097, L"Argument content not closed before end of template", open);
+          return error;
+        }
+        pos = token.end;
+        state = InArguments;
+        continue;
+      }
+
+      case InStatement: {
+        pos = SkipBlanksAndComments(pos);
+        if (TestTerminator(pos, token)) {  // an empty statement
+          state = AfterStatement;
+          continue;
+        }
+        const size_t nameEnd = ScanName(pos);
+        if (nameEnd == pos) {
+          Fail(error, 40109, L"Illegal content found in stead of function name", pos);
+          return error;
+        }
+        CParsePart* call = AddPart(frame.content, PartCall, pos);
+        call->name.assign(m_Text, pos, nameEnd - pos);
+        frame.call = call;
+        pos = nameEnd;
+        state = InArguments;
+        continue;
+      }
+
+      case InArguments: {
+        pos = SkipBlanksAndComments(pos);
+        if (TestTerminator(pos, token)) {
+          state = AfterStatement;
+          continue;
+        }
+        const size_t nameEnd = ScanName(pos);
+        if (nameEnd == pos) {
+          Fail(error, 40107, L"Illegal content found in stead of argument name", pos);
+          return error;
+        }
+        CParsePart* argument = AddPart(frame.call, PartFlag, pos);
+        argument->name.assign(m_Text, pos, nameEnd - pos);
+        pos = SkipBlanksAndComments(nameEnd);
+        if (pos >= m_Length || text[pos] != L':') continue;  // a flag
+        pos = SkipBlanksAndComments(pos + 1);
+
+        if (pos < m_Length && text[pos] == L'"') {
+          const size_t from = pos + 1;
+          const size_t close = FindUndoubled(L"\"", 1, from);
+          if (close >= m_Length) {
+            Fail(error, 40122, L"Text value not closed properly", from);
+            return error;
+          }
+          // Every quote before `close` is the first of a doubled pair: keep one of each.
+          argument->type = PartQuoted;
+          std::wstring& value = argument->value;
+          value.reserve(close - from);
+          size_t segment = from;
+          for (;;) {
+            size_t quote = m_Text.find(L'"', segment);
+            if (quote >= close) break;
+            value.append(m_Text, segment, quote + 1 - segment);
+            segment = quote + 2;
+          }
+          value.append(m_Text, segment, close - segment);
+          pos = close + 1;
+          continue;
+        }
+
+        if (pos < m_Length && text[pos] == L'(') {
+          // A content value: its content starts in script mode and ends at its ")".
+          argument->type = PartContent;
+          frames.push_back(Frame{argument, pos, pos, nullptr});
+          token = ParseToken{ParseToken::Content, pos, pos + 1};
+          state = InContent;
+          continue;
+        }
+
+        const size_t valueEnd = ScanQualifier(pos);
+        if (valueEnd == pos) {
+          if (pos >= m_Length)
+            Fail(error, 40115, L"Argument value not found before end of template", pos);
+          else
+            Fail(error, 40108, L"Illegal content found in stead of argument value", pos);
+          return error;
+        }
+        argument->type = PartQualifier;
+        argument->value.assign(m_Text, pos, valueEnd - pos);
+        pos = valueEnd;
+        continue;
+      }
+
+      case AfterStatement: {
+        if (token.kind == ParseToken::Separator && token.end < m_Length) {
+          pos = token.end;
+          state = InStatement;
+          continue;
+        }
+        if (token.kind != ParseToken::Close && token.kind != ParseToken::Continue) {
+          Fail(error, 40119, L"Script not closed before end of template", frame.scriptOpen);
+          return error;
+        }
+        state = InContent;
+        continue;
+      }
+    }
+  }
+}
+
+}  // namespace NQuorvel

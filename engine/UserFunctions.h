@@ -1,0 +1,54 @@
+// CUserFunctions: the user-function registry of a run. Each lower-cased name maps to its
+// definitions, oldest first; the last one is the one that calls reach.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ErrorText.h"
+#include "engine/UserFunction.h"
+
+namespace NQuorvel {
+
+// A checked function name: as written, and lower-cased (A-Z only) as the registry's key.
+struct FunctionName {
+  std::wstring name;
+  std::wstring lowerName;
+};
+
+class CUserFunctions {
+public:
+  typedef std::vector<CUserFunctionHandle> DefinitionList;  // oldest first, never empty
+  typedef std::map<std::wstring, DefinitionList> DefinitionMap;
+
+  CUserFunctions();
+  virtual ~CUserFunctions();
+  // Copies share the definitions (further handles), so a saved copy can be restored.
+  CUserFunctions(const CUserFunctions&) = default;
+  CUserFunctions& operator=(const CUserFunctions&) = default;
+
+  // Valid names fill `functionName` and succeed; others give message 40111 at `position`
+  // and leave `functionName` as it was.
+  static CErrorText CheckName(const std::wstring& name, const SourcePosition& position,
+                              FunctionName& functionName);
+
+  // The definitions of a lower-cased name, or null when it has none.
+  const DefinitionList* Find(const std::wstring& lowerName) const;
+  // Names the definition as written and makes it the name's current one. A handle without
+  // a value is not added.
+  void Add(const FunctionName& functionName, const CUserFunctionHandle& definition);
+  // The newest definition; false (and `definition` unchanged) when the name has none.
+  bool Get(const FunctionName& functionName, CUserFunctionHandle& definition) const;
+  // Removes the newest definition, uncovering the one before it; the entry goes with the
+  // last one. An unknown name is ignored.
+  void Delete(const FunctionName& functionName);
+
+  const DefinitionMap& GetDefinitions() const { return m_Definitions; }
+  void SetDefinitions(const DefinitionMap& definitions) { m_Definitions = definitions; }
+
+private:
+  DefinitionMap m_Definitions;
+};
+
+}  // namespace NQuorvel
