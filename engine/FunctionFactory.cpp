@@ -3,6 +3,11 @@
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
+#include "engine/functions/FunctionDecode.h"
+#include "engine/functions/FunctionEncode.h"
+#include "engine/functions/FunctionInput.h"
+#include "engine/functions/FunctionOutput.h"
+#include "engine/functions/FunctionProcess.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -25,21 +30,21 @@ const struct {
     {L"addsubparams", nullptr},
     {L"changecase", nullptr},
     {L"count", nullptr},
-    {L"decode", nullptr},
+    {L"decode", &Make<CFunctionDecode>},
     {L"deletefunction", nullptr},
-    {L"encode", nullptr},
+    {L"encode", &Make<CFunctionEncode>},
     {L"error", nullptr},
     {L"findsubparam", nullptr},
     {L"for", nullptr},
     {L"foreach", nullptr},
     {L"gate", nullptr},
     {L"if", nullptr},
-    {L"input", nullptr},
+    {L"input", &Make<CFunctionInput>},
     {L"join", nullptr},
     {L"makefunction", nullptr},
     {L"nooutput", nullptr},
-    {L"output", nullptr},
-    {L"process", nullptr},
+    {L"output", &Make<CFunctionOutput>},
+    {L"process", &Make<CFunctionProcess>},
     {L"replace", nullptr},
     {L"search", nullptr},
     {L"set", nullptr},

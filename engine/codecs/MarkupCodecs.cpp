@@ -1,0 +1,67 @@
+#include "engine/codecs/MarkupCodecs.h"
+
+namespace NQuorvel {
+
+namespace {
+
+// The entities in no particular order: none can overlap another (each opens with "&" and
+// closes with ";" and holds neither inside), and no character that decoding inserts is part
+// of one, so a single left-to-right pass gives what the chain of replacements gives.
+struct Entity {
+  const wchar_t* name;
+  size_t length;
+  wchar_t character;
+};
+const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},
+                            {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''}};
+const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
+
+void Encode(std::wstring& text, size_t entityCount) {
+  size_t extra = 0;
+  for (wchar_t c : text)
+    for (size_t e = 0; e < entityCount; ++e)
+      if (c == kEntities[e].character) extra += kEntities[e].length - 1;
+  if (extra == 0) return;
+  std::wstring result;
+  result.reserve(text.size() + extra);
+  for (wchar_t c : text) {
+    size_t e = 0;
+    while (e < entityCount && c != kEntities[e].character) ++e;
+    if (e < entityCount) result.append(kEntities[e].name, kEntities[e].length);
+    else result += c;
+  }
+  text.swap(result);
+}
+
+void Decode(std::wstring& text, size_t entityCount) {
+  size_t amp = text.find(L'&');
+  if (amp == std::wstring::npos) return;
+  std::wstring result;
+  result.reserve(text.size());
+  result.append(text, 0, amp);
+  const size_t n = text.size();
+  for (size_t i = amp; i < n;) {
+    wchar_t c = text[i];
+    if (c == L'&') {
+      size_t e = 0;
+      while (e < entityCount && text.compare(i, kEntities[e].length, kEntities[e].name) != 0) ++e;
+      if (e < entityCount) {
+        result += kEntities[e].character;
+        i += kEntities[e].length;
+        continue;
+      }
+    }
+    result += c;
+    ++i;
+  }
+  text.swap(result);
+}
+
+}  // namespace
+
+void EncodeXml(std::wstring& text) { Encode(text, 5); }
+void EncodeHtml(std::wstring& text) { Encode(text, kHtmlEntities); }
+void DecodeXml(std::wstring& text) { Decode(text, 5); }
+void DecodeHtml(std::wstring& text) { Decode(text, kHtmlEntities); }
+
+}  // namespace NQuorvel
