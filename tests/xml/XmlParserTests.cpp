@@ -287,3 +287,49 @@ TEST_F(XmlParse, LargeDocumentsParseInOnePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts from XML-like fragments: every one ends with a code and, for a tree, writes
+// and parses again; nothing crashes and nothing leaks.
+TEST_F(XmlParse, RandomMalformedInputs) {
+  const wchar_t* const fragments[] = {
+      L"<", L">", L"/", L"=", L"'", L"\"", L"a", L"b", L" ", L"\n", L"\r", L"&", L"&amp;", L"&#",
+      L"&#x", L"41", L";", L"<!--", L"-->", L"<![CDATA[", L"]]>", L"<!DOCTYPE", L"]>", L"<?",
+      L"?>", L"</", L"/>", L"<PRE>", L"</PRE>", L"<Script>", L"</Script>", L"&#x1F600;", L"<a>",
+      L"</a>", L"<b x='1'>", L"</b>", L"?", L"[", L"\u00E9",
+  };
+  const int fragmentCount = int(sizeof(fragments) / sizeof(fragments[0]));
+  unsigned seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  int trees = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::wstring text;
+    int parts = 1 + int(next() % 40);
+    for (int i = 0; i < parts; ++i) text += fragments[next() % fragmentCount];
+    XmlParseResult result;
+    CXmlNode node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
+    ASSERT_GE(result.errorCode, 0) << text;
+    ASSERT_EQ(node.IsEmpty(), result.errorCode > 2) << text;
+    if (result.errorCode != 0) {
+      ASSERT_GE(result.line, 1) << text;
+      ASSERT_GE(result.column, 1) << text;
+    }
+    if (node.IsEmpty()) continue;
+    ++trees;
+    for (bool format : {true, false}) {
+      int length = -1;
+      wchar_t* written = CXmlNode::CreateXmlText(node, format, &length);
+      ASSERT_NE(written, nullptr) << text;
+      ASSERT_EQ(size_t(length), wcslen(written)) << text;
+      CXmlNode again = CXmlNode::ParseText(written, nullptr, &result);
+      FreeXmlText(written);
+    }
+  }
+  EXPECT_GT(trees, 1000);
+}
+
+}  // namespace
