@@ -12,12 +12,7 @@ const XmlAttributeEntry g_EmptyXmlAttribute = {NULL, NULL};
 
 wchar_t* XmlCopyText(const wchar_t* text, int length) {
   if (!text) return NULL;
-  size_t n = length < 0 ? wcslen(text) : size_t(length);
-  wchar_t* copy = static_cast<wchar_t*>(malloc((n + 1) * sizeof(wchar_t)));
-  if (!copy) return NULL;
-  memcpy(copy, text, n * sizeof(wchar_t));
-  copy[n] = 0;
-  return copy;
+  return XmlCopySpan(text, length < 0 ? wcslen(text) : size_t(length));
 }
 
 int SetXmlOptions(int multiByteEncoding, bool autoDetectFileEncoding, bool trimWhiteSpace,

@@ -69,7 +69,8 @@ struct XmlAttributeEntry {
 };
 
 // Outcome of a parse or a file read: line and column count from 1; they are set for every
-// non-zero code (0 and 0 for codes 3, 9, 10 and 11) and left as they are for code 0.
+// non-zero code (0 and 0 where there is no position: codes 3, 9, 10, 11 and 14) and left
+// as they are for code 0.
 struct XmlParseResult {
   int errorCode = 0;
   int line = 0;

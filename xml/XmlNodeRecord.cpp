@@ -158,6 +158,7 @@ static void InsertAt(T* array, int count, int index, const T& item) {
 }
 
 static bool ReserveOrder(XmlNodeRecord* record, int growthStep) {
+  if (XmlItemCount(record) >= XmlMaxItemsOfKind) return false;
   return XmlReserve(record->order, record->orderCapacity, XmlItemCount(record), growthStep * 3);
 }
 
@@ -281,6 +282,15 @@ void XmlDetachRecord(XmlNodeRecord* record) {
     }
   }
   record->parent = NULL;
+}
+
+wchar_t* XmlCopySpan(const wchar_t* start, size_t length) {
+  if (length >= SIZE_MAX / sizeof(wchar_t)) return NULL;
+  wchar_t* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+  if (!copy) return NULL;
+  memcpy(copy, start, length * sizeof(wchar_t));
+  copy[length] = 0;
+  return copy;
 }
 
 bool XmlNamesEqual(const wchar_t* a, const wchar_t* b) {

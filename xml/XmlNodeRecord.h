@@ -33,6 +33,8 @@ struct XmlNodeRecord {
 };
 
 inline int XmlOrderEntry(int index, int kind) { return (index << 2) | kind; }
+// Order entries keep an index in 30 bits: no kind may hold more items.
+const int XmlMaxItemsOfKind = (1 << 29) - 1;
 inline int XmlOrderKind(int entry) { return entry & 3; }
 inline int XmlOrderIndex(int entry) { return entry >> 2; }
 inline int XmlItemCount(const XmlNodeRecord* r) {
@@ -95,6 +97,9 @@ void XmlRemoveItem(XmlNodeRecord* record, int kind, int index);
 // Takes the record out of its parent (children and order); the parent's reference passes
 // to the caller.
 void XmlDetachRecord(XmlNodeRecord* record);
+
+// A malloc'ed copy of length characters and a NUL; NULL when out of memory.
+wchar_t* XmlCopySpan(const wchar_t* start, size_t length);
 
 // Equality with only A-Z folded; NULL equals nothing.
 bool XmlNamesEqual(const wchar_t* a, const wchar_t* b);

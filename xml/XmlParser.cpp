@@ -298,7 +298,7 @@ static bool ParseClearTag(XmlParseState& state, XmlNodeRecord* node, int tag) {
     state.errorCode = XmlErrorUnmatchedClearTagEnd;
     return false;
   }
-  wchar_t* value = XmlCopyText(begin, int(close - begin));
+  wchar_t* value = XmlCopySpan(begin, size_t(close - begin));
   if (!value || !XmlAddClearRecord(node, value, ClearTagTable[tag].open, closeText, -1,
                                    ParserGrowthStep)) {
     state.errorCode = XmlErrorOutOfMemory;
@@ -310,7 +310,7 @@ static bool ParseClearTag(XmlParseState& state, XmlNodeRecord* node, int tag) {
 
 static bool AddParsedAttribute(XmlParseState& state, XmlNodeRecord* node, const wchar_t* name,
                                size_t nameLength, wchar_t* value) {
-  wchar_t* nameCopy = XmlCopyText(name, int(nameLength));
+  wchar_t* nameCopy = XmlCopySpan(name, nameLength);
   if (!nameCopy) {
     free(value);
   } else if (XmlAddAttributeRecord(node, nameCopy, value, ParserGrowthStep)) {
@@ -342,6 +342,7 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
         state.warningPosition = state.position;
       }
       AddParsedText(state, node, token.start);
+      for (XmlNodeRecord* open = node; open; open = open->parent) XmlCutArrays(open);
       return false;
     }
     bool ended = false;
@@ -432,7 +433,7 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
             state.errorCode = XmlErrorNestingTooDeep;
             return false;
           }
-          wchar_t* name = XmlCopyText(token.start, int(token.length));
+          wchar_t* name = XmlCopySpan(token.start, token.length);
           XmlNodeRecord* child =
               name ? XmlAddChildRecord(node, name, isDeclaration, -1, ParserGrowthStep) : NULL;
           if (!child) {
