@@ -20,7 +20,8 @@ for f in "$run" "$app" "$helper"; do
 done
 
 winpath() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
-work="$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e.XXXXXX")"
+# Inside the build tree, away from what other programs clean up in the shared temp folder.
+work="$(mktemp -d "$build/e2e-run.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 # Waits for the process, or for at most the given seconds; true when it ended in time.
