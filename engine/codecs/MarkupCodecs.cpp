@@ -14,21 +14,27 @@ struct Entity {
 };
 const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},
                             {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''}};
+const size_t kXmlEntities = 5;
 const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
 
+// The entity of a character, or null.
+const Entity* EntityOf(wchar_t c, size_t entityCount) {
+  for (size_t e = 0; e < entityCount; ++e)
+    if (c == kEntities[e].character) return &kEntities[e];
+  return nullptr;
+}
+
 void Encode(std::wstring& text, size_t entityCount) {
-  size_t extra = 0;
-  for (wchar_t c : text)
-    for (size_t e = 0; e < entityCount; ++e)
-      if (c == kEntities[e].character) extra += kEntities[e].length - 1;
-  if (extra == 0) return;
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && !EntityOf(text[i], entityCount)) ++i;
+  if (i == n) return;
   std::wstring result;
-  result.reserve(text.size() + extra);
-  for (wchar_t c : text) {
-    size_t e = 0;
-    while (e < entityCount && c != kEntities[e].character) ++e;
-    if (e < entityCount) result.append(kEntities[e].name, kEntities[e].length);
-    else result += c;
+  result.reserve(n + n / 8 + 8);
+  result.append(text, 0, i);
+  for (; i < n; ++i) {
+    if (const Entity* entity = EntityOf(text[i], entityCount)) result.append(entity->name, entity->length);
+    else result += text[i];
   }
   text.swap(result);
 }
@@ -59,9 +65,9 @@ void Decode(std::wstring& text, size_t entityCount) {
 
 }  // namespace
 
-void EncodeXml(std::wstring& text) { Encode(text, 5); }
+void EncodeXml(std::wstring& text) { Encode(text, kXmlEntities); }
 void EncodeHtml(std::wstring& text) { Encode(text, kHtmlEntities); }
-void DecodeXml(std::wstring& text) { Decode(text, 5); }
+void DecodeXml(std::wstring& text) { Decode(text, kXmlEntities); }
 void DecodeHtml(std::wstring& text) { Decode(text, kHtmlEntities); }
 
 }  // namespace NQuorvel

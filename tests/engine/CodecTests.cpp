@@ -179,6 +179,34 @@ TEST(TextFormatCodecs, OnePassEqualsTheReplacementChains) {
   }
 }
 
+// Texts of four million units made of what each codec works hardest on; a codec that
+// rescans or reallocates per replacement would not finish.
+TEST(TextFormatCodecs, LargeTexts) {
+  const size_t n = 4000000;
+  struct {
+    Codec codec;
+    const wchar_t* unit;
+    size_t expectedPerUnit;  // result length per repetition of unit
+  } cases[] = {
+      {EncodeXml, L"&'", 11},        {DecodeXml, L"&amp;", 1},       {EncodeHtml, L"<", 4},
+      {DecodeHtml, L"&quot;", 1},    {EncodeUrl, L"\u00ff", 3},      {DecodeUrl, L"%41", 1},
+      {EncodeRtf, L"\u00e9{", 14},   {DecodeRtf, L"\\{", 1},         {EncodeScript, L"<#>", 7},
+      {DecodeScript, L"<#<#", 2},    {EncodeLiteral, L"\"", 2},      {DecodeLiteral, L"\"\"", 1},
+      {EncodeCsv, L"\"", 2},         {DecodeCsv, L"\"\"", 1},        {EncodeTsv, L"\t", 8},
+  };
+  for (auto& c : cases) {
+    std::wstring text;
+    size_t unitLength = wcslen(c.unit), repeats = n / unitLength;
+    text.reserve(repeats * unitLength);
+    for (size_t i = 0; i < repeats; ++i) text += c.unit;
+    c.codec(text);
+    size_t expected = repeats * c.expectedPerUnit;
+    if (c.codec == EncodeCsv) expected += 2;  // the quotation marks around the field
+    if (c.codec == DecodeCsv) expected -= 1;  // the outer quotation marks, then pairs
+    EXPECT_EQ(text.size(), expected) << testing::PrintToString(std::wstring(c.unit));
+  }
+}
+
 TEST(UrlParams, EncodeAndDecode) {
   CParam param;
   CParam* first = param.AddChild();
