@@ -3,11 +3,29 @@
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
+#include "engine/functions/FunctionAddSubParams.h"
+#include "engine/functions/FunctionChangeCase.h"
+#include "engine/functions/FunctionCount.h"
 #include "engine/functions/FunctionDecode.h"
 #include "engine/functions/FunctionEncode.h"
+#include "engine/functions/FunctionFindSubParam.h"
 #include "engine/functions/FunctionInput.h"
+#include "engine/functions/FunctionJoin.h"
 #include "engine/functions/FunctionOutput.h"
 #include "engine/functions/FunctionProcess.h"
+#include "engine/functions/FunctionReplace.h"
+#include "engine/functions/FunctionSearch.h"
+#include "engine/functions/FunctionSet.h"
+#include "engine/functions/FunctionSetSubParams.h"
+#include "engine/functions/FunctionSortSubParams.h"
+#include "engine/functions/FunctionSplit.h"
+#include "engine/functions/FunctionSub.h"
+#include "engine/functions/FunctionSubParamCount.h"
+#include "engine/functions/FunctionSum.h"
+#include "engine/functions/FunctionUnset.h"
+#include "engine/functions/FunctionUnsetSubParams.h"
+#include "engine/functions/FunctionUse.h"
+#include "engine/functions/Function_WriteParamTree.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -27,39 +45,39 @@ const struct {
   const wchar_t* name;
   Creator create;
 } kBuiltIns[] = {
-    {L"addsubparams", nullptr},
-    {L"changecase", nullptr},
-    {L"count", nullptr},
+    {L"addsubparams", &Make<CFunctionAddSubParams>},
+    {L"changecase", &Make<CFunctionChangeCase>},
+    {L"count", &Make<CFunctionCount>},
     {L"decode", &Make<CFunctionDecode>},
     {L"deletefunction", nullptr},
     {L"encode", &Make<CFunctionEncode>},
     {L"error", nullptr},
-    {L"findsubparam", nullptr},
+    {L"findsubparam", &Make<CFunctionFindSubParam>},
     {L"for", nullptr},
     {L"foreach", nullptr},
     {L"gate", nullptr},
     {L"if", nullptr},
     {L"input", &Make<CFunctionInput>},
-    {L"join", nullptr},
+    {L"join", &Make<CFunctionJoin>},
     {L"makefunction", nullptr},
     {L"nooutput", nullptr},
     {L"output", &Make<CFunctionOutput>},
     {L"process", &Make<CFunctionProcess>},
-    {L"replace", nullptr},
-    {L"search", nullptr},
-    {L"set", nullptr},
-    {L"setsubparams", nullptr},
-    {L"sortsubparams", nullptr},
-    {L"split", nullptr},
-    {L"sub", nullptr},
-    {L"subparamcount", nullptr},
-    {L"sum", nullptr},
-    {L"unset", nullptr},
-    {L"unsetsubparams", nullptr},
+    {L"replace", &Make<CFunctionReplace>},
+    {L"search", &Make<CFunctionSearch>},
+    {L"set", &Make<CFunctionSet>},
+    {L"setsubparams", &Make<CFunctionSetSubParams>},
+    {L"sortsubparams", &Make<CFunctionSortSubParams>},
+    {L"split", &Make<CFunctionSplit>},
+    {L"sub", &Make<CFunctionSub>},
+    {L"subparamcount", &Make<CFunctionSubParamCount>},
+    {L"sum", &Make<CFunctionSum>},
+    {L"unset", &Make<CFunctionUnset>},
+    {L"unsetsubparams", &Make<CFunctionUnsetSubParams>},
     {L"until", nullptr},
-    {L"use", nullptr},
+    {L"use", &Make<CFunctionUse>},
     {L"while", nullptr},
-    {L"_writeparamtree", nullptr},
+    {L"_writeparamtree", &Make<CFunction_WriteParamTree>},
 };
 
 Creator FindBuiltIn(const std::wstring& lcName) {
