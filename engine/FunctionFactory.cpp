@@ -3,6 +3,17 @@
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
+#include "engine/functions/FunctionDeleteFunction.h"
+#include "engine/functions/FunctionError.h"
+#include "engine/functions/FunctionFor.h"
+#include "engine/functions/FunctionForEach.h"
+#include "engine/functions/FunctionGate.h"
+#include "engine/functions/FunctionIf.h"
+#include "engine/functions/FunctionMakeFunction.h"
+#include "engine/functions/FunctionNoOutput.h"
+#include "engine/functions/FunctionUntil.h"
+#include "engine/functions/FunctionWhile.h"
+#include "engine/functions/FunctionUserFunction.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -26,18 +37,18 @@ const struct {
     {L"changecase", nullptr},
     {L"count", nullptr},
     {L"decode", nullptr},
-    {L"deletefunction", nullptr},
+    {L"deletefunction", &Make<CFunctionDeleteFunction>},
     {L"encode", nullptr},
-    {L"error", nullptr},
+    {L"error", &Make<CFunctionError>},
     {L"findsubparam", nullptr},
-    {L"for", nullptr},
-    {L"foreach", nullptr},
-    {L"gate", nullptr},
-    {L"if", nullptr},
+    {L"for", &Make<CFunctionFor>},
+    {L"foreach", &Make<CFunctionForEach>},
+    {L"gate", &Make<CFunctionGate>},
+    {L"if", &Make<CFunctionIf>},
     {L"input", nullptr},
     {L"join", nullptr},
-    {L"makefunction", nullptr},
-    {L"nooutput", nullptr},
+    {L"makefunction", &Make<CFunctionMakeFunction>},
+    {L"nooutput", &Make<CFunctionNoOutput>},
     {L"output", nullptr},
     {L"process", nullptr},
     {L"replace", nullptr},
@@ -51,9 +62,9 @@ const struct {
     {L"sum", nullptr},
     {L"unset", nullptr},
     {L"unsetsubparams", nullptr},
-    {L"until", nullptr},
+    {L"until", &Make<CFunctionUntil>},
     {L"use", nullptr},
-    {L"while", nullptr},
+    {L"while", &Make<CFunctionWhile>},
     {L"_writeparamtree", nullptr},
 };
 
@@ -80,6 +91,13 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
   FunctionName functionName;
   CErrorText error = functions.CheckName(name, position, functionName);
   if (error.IsNotEmpty()) return error;
+  // A user function of the name hides a built-in; the call keeps its own handle to the
+  // definition, so the definition outlives the call even when the call deletes it.
+  CUserFunctionHandle definition;
+  if (functions.Get(functionName, definition)) {
+    out = new CFunctionUserFunction(definition);
+    return error;
+  }
   Creator create = FindBuiltIn(functionName.lowerName);
   if (!create) {
     AddNamedError(error, 40125, L"[FUNC]", name, position);
