@@ -1,4 +1,12 @@
-// Entry function of the program.
+// Entry function of the program: the run inside the one catch-all of the system.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return 0; }
+#include "app/StartUp.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  try {
+    return RunProgram(instance);
+  } catch (...) {
+    return ReportEscapedException();
+  }
+}

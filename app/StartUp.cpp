@@ -1,0 +1,62 @@
+#include "app/StartUp.h"
+
+#include "app/App.h"
+#include "app/CmdLine.h"
+#include "app/DupAppPreventer.h"
+#include "app/ShellCalls.h"
+#include "foundation/Text.h"
+
+CResourceModule g_ResourceModule;
+
+namespace {
+
+// Window mode: the main window and its message loop run here once the main window exists;
+// until then the program ends with the exit code of a closed main window.
+int RunWindowMode() { return 0; }
+
+}  // namespace
+
+int RunCommandLineMode(const std::wstring& arguments) {
+  // The command-line processor is built here, for one synchronous pass over the argument
+  // text, once it exists:
+  //   CCmdLineProcessor processor;
+  //   return processor.Run(arguments.c_str()) ? 0 : 1;
+  // Until then every argument text ends the run successfully.
+  (void)arguments;
+  return 0;
+}
+
+int RunProgram(HINSTANCE instance) {
+  // The Windows version gate (exit code 254) comes first once the version is classified.
+
+  g_ResourceModule.SetModule(instance);
+  g_ResourceModule.SetFallbackModule(instance);
+  SetCurrentResourceModule(&g_ResourceModule);
+
+  // The unhandled-error report is installed here.
+
+  CApp app(instance);
+  g_App = &app;
+
+  // The settings holder and the settings objects are built here and the settings file is
+  // opened; then the language modules are loaded and the language is chosen.
+
+  // Nothing consults the result: a second instance runs like the first.
+  CDupAppPreventer runCheck(L"Quorvel_Run_Check", L"QuorvelMain", true, true);
+
+  ShowMessageBox(NULL, CText(40003, L"").GetText(), CText(40004, L"").GetText(),
+                 MB_ICONEXCLAMATION | MB_OK);
+
+  std::wstring arguments = CCmdLine::GetArgumentsText();
+  return arguments.empty() ? RunWindowMode() : RunCommandLineMode(arguments);
+}
+
+int ReportEscapedException() {
+  try {
+    CText message(40060, L"");
+    CText caption(40061, L"");
+    ShowMessageBox(NULL, message.GetText(), caption.GetText(), MB_ICONSTOP | MB_OK);
+  } catch (...) {
+  }
+  return 255;
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShellFakes.h"
+#include "app/App.h"
+#include "app/CmdLine.h"
+#include "app/DupAppPreventer.h"
+#include "app/StartUp.h"
+#include "foundation/Text.h"
+
+namespace {
+
+TEST(AppStrings, TextsLoadExactly) {
+  struct Case {
+    UINT id;
+    const wchar_t* text;
+  } cases[] = {
+      {40003, L"This is a beta version of Quorvel.  While it is fully useable, we cannot guarantee "
+              L"that the final version will behave identically to this one.  We might somewhat "
+              L"improve/change the script language, so please take this into consideration when "
+              L"designing your templates."},
+      {40004, L"Quorvel - Beta version"},
+      {40012, L"There was an error opening the help page.\n\nThe error was: [ERROR]"},
+      {40013, L"Quorvel - Error opening help page"},
+      {40016, L"There was an error opening the on-line update web page.  We are sorry for the "
+              L"inconvenience.\nYou can check for Quorvel updates yourself at:\nhttp://[HOST]/\n\n"
+              L"The error was: [ERROR]"},
+      {40017, L"Quorvel - Error opening on-line update web page"},
+      {40020, L"[INSTALLPATH]\\Help\\Quorvel_EN.chm"},
+      {40021, L"The help page cannot be located.  Please re-install Quorvel to fix this problem."},
+      {40029, L"http://[HOST]/x?action=version&lang=en&app=qv&version=11%2e3%2e3&source=[SOURCE]"},
+      {40035, L"about-quorvel-window.html"},
+      {40036, L"command-line-usage.html"},
+      {40038, L"main-window.html"},
+      {40039, L"settings-window.html"},
+      {40040, L"support.html"},
+      {40042, L"introduction.html"},
+      {40053, L"Your Windows version is too old to run Quorvel.  Quorvel is only supported on "
+              L"Windows 2000, XP, Vista, 7 or newer Windows versions."},
+      {40054, L"Quorvel - Windows version not supported"},
+      {40055, L"The Quorvel settings file could not be accessed at \"[FILEPATH]\".\nChanged settings "
+              L"will probably not be saved when you close Quorvel.\n\nThe error was: [ERROR]"},
+      {40056, L"Quorvel - Error accessing settings file"},
+      {40060, L"An unknown unhandled error occurred.  Quorvel will be closed automatically.\n\n"
+              L"Please contact Hobbrin about this error."},
+      {40061, L"Quorvel - Unhandled error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CText(c.id, L"missing").GetString(), c.text) << c.id;
+}
+
+wchar_t g_CommandLine[128];
+LPWSTR WINAPI CommandLineFake() { return g_CommandLine; }
+
+class StartUpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ShellFakes::Install();
+    SetCommandLineFunction(CommandLineFake);
+  }
+  void TearDown() override {
+    SetCommandLineFunction(NULL);
+    RestoreShellCalls();
+    g_App = NULL;  // the run's object is gone
+  }
+};
+
+TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
+  const wchar_t* lines[] = {L"\"Z:\\bin\\Quorvel.exe\"", L"\"Z:\\bin\\Quorvel.exe\" /set a b",
+                            L"Quorvel.exe \"\""};
+  for (const wchar_t* line : lines) {
+    ShellFakes::Boxes().clear();
+    wcscpy(g_CommandLine, line);
+    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0) << line;
+    ASSERT_EQ(ShellFakes::Boxes().size(), 1u) << line;
+    const ShownBox& box = ShellFakes::Boxes()[0];
+    EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(box.text, CText(40003, L"").GetString());
+    EXPECT_EQ(box.caption, L"Quorvel - Beta version");
+    EXPECT_EQ(box.type, 0x30u);
+  }
+  EXPECT_EQ(&GetCurrentResourceModule(), &g_ResourceModule);
+  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
+  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(NULL));
+}
+
+TEST_F(StartUpTest, CatchAllReport) {
+  EXPECT_EQ(ReportEscapedException(), 255);
+  ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
+  const ShownBox& box = ShellFakes::Boxes()[0];
+  EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+  EXPECT_EQ(box.text, CText(40060, L"").GetString());
+  EXPECT_EQ(box.caption, L"Quorvel - Unhandled error");
+  EXPECT_EQ(box.type, 0x10u);
+}
+
+int WINAPI ThrowingMessageBox(HWND, LPCWSTR, LPCWSTR, UINT) { throw std::bad_alloc(); }
+
+TEST_F(StartUpTest, CatchAllReportThatFailsStillGives255) {
+  SetMessageBoxFunction(ThrowingMessageBox);
+  EXPECT_EQ(ReportEscapedException(), 255);
+}
+
+std::wstring UniqueName(const wchar_t* what) {
+  return std::wstring(L"Quorvel_Test_") + what + L"_" + std::to_wstring(GetCurrentProcessId());
+}
+
+TEST(DupAppPreventer, FirstInstanceCreatesLaterOnesOpenAndLook) {
+  std::wstring mutexName = UniqueName(L"Mutex");
+  std::wstring className = UniqueName(L"Window");
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(NULL);
+  wc.lpszClassName = className.c_str();
+  ASSERT_NE(RegisterClassW(&wc), 0);
+
+  {
+    CDupAppPreventer nobody(mutexName.c_str(), className.c_str(), true, false);
+    EXPECT_FALSE(nobody.IsOwner());
+    EXPECT_FALSE(nobody.IsOtherRunning());  // no window of the class yet
+  }
+  CDupAppPreventer first(mutexName.c_str(), className.c_str(), true, true);
+  EXPECT_TRUE(first.IsOwner());
+  EXPECT_FALSE(first.IsOtherRunning());
+
+  HWND window = CreateWindowExW(0, className.c_str(), L"", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL,
+                                GetModuleHandleW(NULL), NULL);
+  // A message-only window is not found by FindWindowW; a hidden top-level one is.
+  DestroyWindow(window);
+  window = CreateWindowExW(0, className.c_str(), L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
+                           GetModuleHandleW(NULL), NULL);
+  ASSERT_NE(window, static_cast<HWND>(NULL));
+  EXPECT_FALSE(first.Check(true));  // the owner looks no further
+
+  CDupAppPreventer second(mutexName.c_str(), className.c_str(), false, true);
+  EXPECT_FALSE(second.IsOtherRunning());
+  EXPECT_TRUE(second.Check(true));
+  EXPECT_FALSE(second.IsOwner());
+  EXPECT_EQ(second.GetOtherWindow(), window);
+  DestroyWindow(window);
+  UnregisterClassW(className.c_str(), GetModuleHandleW(NULL));
+}
+
+TEST(DupAppPreventer, MutexLivesWithItsOwner) {
+  std::wstring mutexName = UniqueName(L"Life");
+  {
+    CDupAppPreventer first(mutexName.c_str(), L"NoSuchClass", true, true);
+    HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
+    EXPECT_NE(h, static_cast<HANDLE>(NULL));
+    if (h) CloseHandle(h);
+  }
+  HANDLE gone = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
+  EXPECT_EQ(gone, static_cast<HANDLE>(NULL));
+  if (gone) CloseHandle(gone);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include "xml/XmlNodeRecord.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/CaseFold.h"
+#include "xml/XmlParser.h"
+
+CXmlNode XmlRecordAccess::Share(XmlNodeRecord* record) {
+  CXmlNode node;
+  if (record) {
+    ++record->referenceCount;
+    node.m_Record = record;
+  }
+  return node;
+}
+
+CXmlNode XmlRecordAccess::Adopt(XmlNodeRecord* record) {
+  CXmlNode node;
+  node.m_Record = record;
+  return node;
+}
+
+static long g_LiveRecords = 0;
+
+long XmlLiveRecordCount() { return g_LiveRecords; }
+
+XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration) {
+  XmlNodeRecord* record = static_cast<XmlNodeRecord*>(calloc(1, sizeof(XmlNodeRecord)));
+  if (!record) {
+    free(name);
+    return NULL;
+  }
+  ++g_LiveRecords;
+  record->name = name;
+  record->isDeclaration = isDeclaration ? 1 : 0;
+  return record;
+}
+
+void XmlFreeContents(XmlNodeRecord* record) {
+  for (int i = 0; i < record->textCount; ++i) free(record->texts[i]);
+  for (int i = 0; i < record->clearCount; ++i) free(record->clears[i].value);
+  for (int i = 0; i < record->attributeCount; ++i) {
+    free(record->attributes[i].name);
+    free(record->attributes[i].value);
+  }
+  free(record->children);
+  free(record->texts);
+  free(record->clears);
+  free(record->attributes);
+  free(record->order);
+  free(record->name);
+  XmlNodeRecord* parent = record->parent;
+  int references = record->referenceCount;
+  memset(record, 0, sizeof(XmlNodeRecord));
+  record->parent = parent;
+  record->referenceCount = references;
+}
+
+void XmlFreeRecord(XmlNodeRecord* record) {
+  XmlFreeContents(record);
+  free(record);
+  --g_LiveRecords;
+}
+
+void XmlReleaseRecord(XmlNodeRecord* record) {
+  if (!record || --record->referenceCount > 0) return;
+  // Records to free are chained through their parent fields, which they no longer need:
+  // no recursion and no allocation, whatever the depth of the tree.
+  record->parent = NULL;
+  XmlNodeRecord* pending = record;
+  while (pending) {
+    XmlNodeRecord* current = pending;
+    pending = current->parent;
+    for (int i = 0; i < current->childCount; ++i) {
+      XmlNodeRecord* child = current->children[i];
+      child->parent = NULL;
+      if (--child->referenceCount <= 0) {
+        child->parent = pending;
+        pending = child;
+      }
+    }
+    current->parent = NULL;
+    XmlFreeRecord(current);
+  }
+}
+
+bool XmlReserveBytes(void** block, int* capacity, int count, size_t entrySize, int growthStep) {
+  if (*block && count < *capacity) return true;
+  if (count >= INT_MAX - 1) return false;
+  int64_t wanted = int64_t(count) + 1;
+  int64_t grown = *block ? int64_t(*capacity) * 2 : (growthStep > 0 ? growthStep : 1);
+  if (grown < wanted) grown = wanted;
+  if (grown > INT_MAX) grown = INT_MAX;
+  if (uint64_t(grown) > SIZE_MAX / entrySize) return false;
+  void* enlarged = realloc(*block, size_t(grown) * entrySize);
+  if (!enlarged) return false;
+  *block = enlarged;
+  *capacity = int(grown);
+  return true;
+}
+
+template <class T>
+static void CutArray(T*& array, int& capacity, int count) {
+  if (count == 0) {
+    free(array);
+    array = NULL;
+    capacity = 0;
+  } else if (capacity > count) {
+    T* cut = static_cast<T*>(realloc(array, size_t(count) * sizeof(T)));
+    if (cut) {
+      array = cut;
+      capacity = count;
+    }
+  }
+}
+
+void XmlCutArrays(XmlNodeRecord* record) {
+  CutArray(record->children, record->childCapacity, record->childCount);
+  CutArray(record->texts, record->textCapacity, record->textCount);
+  CutArray(record->clears, record->clearCapacity, record->clearCount);
+  CutArray(record->attributes, record->attributeCapacity, record->attributeCount);
+  CutArray(record->order, record->orderCapacity, XmlItemCount(record));
+}
+
+// Enters a new order entry of the kind at the position (room already made) and returns the
+// index the new item takes in its kind's array, whose current count is kindCount.
+static int PlaceOrderEntry(XmlNodeRecord* record, int kind, int position, int kindCount) {
+  int total = XmlItemCount(record);
+  if (position < 0 || position >= total) {
+    record->order[total] = XmlOrderEntry(kindCount, kind);
+    return kindCount;
+  }
+  int* order = record->order;
+  memmove(order + position + 1, order + position, size_t(total - position) * sizeof(int));
+  int index = kindCount;
+  bool found = false;
+  for (int j = position + 1; j <= total; ++j) {
+    if (XmlOrderKind(order[j]) != kind) continue;
+    if (!found) {
+      index = XmlOrderIndex(order[j]);
+      found = true;
+    }
+    order[j] += 4;  // index + 1
+  }
+  order[position] = XmlOrderEntry(index, kind);
+  return index;
+}
+
+// Stores item at index of an array holding count entries (room already made).
+template <class T>
+static void InsertAt(T* array, int count, int index, const T& item) {
+  memmove(static_cast<void*>(array + index + 1), static_cast<const void*>(array + index),
+          size_t(count - index) * sizeof(T));
+  array[index] = item;
+}
+
+static bool ReserveOrder(XmlNodeRecord* record, int growthStep) {
+  if (XmlItemCount(record) >= XmlMaxItemsOfKind) return false;
+  return XmlReserve(record->order, record->orderCapacity, XmlItemCount(record), growthStep * 3);
+}
+
+static bool InsertChild(XmlNodeRecord* parent, XmlNodeRecord* child, int position,
+                        int growthStep) {
+  if (!ReserveOrder(parent, growthStep) ||
+      !XmlReserve(parent->children, parent->childCapacity, parent->childCount, growthStep))
+    return false;
+  int index = PlaceOrderEntry(parent, XmlItemChild, position, parent->childCount);
+  InsertAt(parent->children, parent->childCount, index, child);
+  ++parent->childCount;
+  child->parent = parent;
+  return true;
+}
+
+XmlNodeRecord* XmlAddChildRecord(XmlNodeRecord* parent, wchar_t* name, bool isDeclaration,
+                                 int position, int growthStep) {
+  XmlNodeRecord* child = XmlNewRecord(name, isDeclaration);
+  if (!child) return NULL;
+  if (!InsertChild(parent, child, position, growthStep)) {
+    XmlFreeRecord(child);
+    return NULL;
+  }
+  child->referenceCount = 1;
+  return child;
+}
+
+bool XmlInsertChildRecord(XmlNodeRecord* parent, XmlNodeRecord* child, int position) {
+  return InsertChild(parent, child, position, 0);
+}
+
+wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, int growthStep) {
+  if (!ReserveOrder(record, growthStep) ||
+      !XmlReserve(record->texts, record->textCapacity, record->textCount, growthStep)) {
+    free(text);
+    return NULL;
+  }
+  int index = PlaceOrderEntry(record, XmlItemText, position, record->textCount);
+  InsertAt(record->texts, record->textCount, index, text);
+  ++record->textCount;
+  return text;
+}
+
+XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wchar_t* openTag,
+                                 const wchar_t* closeTag, int position, int growthStep) {
+  if (!ReserveOrder(record, growthStep) ||
+      !XmlReserve(record->clears, record->clearCapacity, record->clearCount, growthStep)) {
+    free(value);
+    return NULL;
+  }
+  XmlClearEntry entry;
+  entry.value = value;
+  entry.openTag = openTag ? openTag : ClearTagTable[0].open;
+  entry.closeTag = closeTag ? closeTag : ClearTagTable[0].close;
+  int index = PlaceOrderEntry(record, XmlItemClear, position, record->clearCount);
+  InsertAt(record->clears, record->clearCount, index, entry);
+  ++record->clearCount;
+  return &record->clears[index];
+}
+
+XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, wchar_t* value,
+                                         int growthStep) {
+  if (!XmlReserve(record->attributes, record->attributeCapacity, record->attributeCount,
+                  growthStep)) {
+    free(name);
+    free(value);
+    return NULL;
+  }
+  XmlAttributeEntry& entry = record->attributes[record->attributeCount++];
+  entry.name = name;
+  entry.value = value;
+  return &entry;
+}
+
+template <class T>
+static void RemoveAt(T*& array, int& count, int& capacity, int index) {
+  memmove(static_cast<void*>(array + index), static_cast<const void*>(array + index + 1),
+          size_t(count - index - 1) * sizeof(T));
+  if (--count == 0) {
+    free(array);
+    array = NULL;
+    capacity = 0;
+  }
+}
+
+void XmlRemoveItem(XmlNodeRecord* record, int kind, int index) {
+  int total = XmlItemCount(record);
+  int target = XmlOrderEntry(index, kind);
+  int position = total - 1;  // searched from the end, where the parser removes
+  while (position >= 0 && record->order[position] != target) --position;
+  if (position < 0) return;
+  int* order = record->order;
+  memmove(order + position, order + position + 1, size_t(total - position - 1) * sizeof(int));
+  for (int j = position; j < total - 1; ++j)
+    if (XmlOrderKind(order[j]) == kind) order[j] -= 4;  // index - 1
+  if (total == 1) {
+    free(record->order);
+    record->order = NULL;
+    record->orderCapacity = 0;
+  }
+  switch (kind) {
+    case XmlItemChild:
+      RemoveAt(record->children, record->childCount, record->childCapacity, index);
+      break;
+    case XmlItemText:
+      RemoveAt(record->texts, record->textCount, record->textCapacity, index);
+      break;
+    case XmlItemClear:
+      RemoveAt(record->clears, record->clearCount, record->clearCapacity, index);
+      break;
+  }
+}
+
+void XmlDetachRecord(XmlNodeRecord* record) {
+  XmlNodeRecord* parent = record->parent;
+  if (!parent) return;
+  for (int i = parent->childCount - 1; i >= 0; --i) {
+    if (parent->children[i] == record) {
+      XmlRemoveItem(parent, XmlItemChild, i);
+      break;
+    }
+  }
+  record->parent = NULL;
+}
+
+wchar_t* XmlCopySpan(const wchar_t* start, size_t length) {
+  if (length >= SIZE_MAX / sizeof(wchar_t)) return NULL;
+  wchar_t* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+  if (!copy) return NULL;
+  memcpy(copy, start, length * sizeof(wchar_t));
+  copy[length] = 0;
+  return copy;
+}
+
+bool XmlNamesEqual(const wchar_t* a, const wchar_t* b) {
+  if (!a || !b) return false;
+  for (; *a && *b; ++a, ++b)
+    if (FoldLowerAZ(*a) != FoldLowerAZ(*b)) return false;
+  return *a == *b;
+}

@@ -1,0 +1,71 @@
+// Tables and state of the XML parser (CXmlNode::ParseText in XmlParser.cpp).
+#pragma once
+
+#include <cstddef>
+
+// Openers of raw items, tried in this order; the first pair is also the default of a clear
+// item added without tags.
+struct XmlClearTag {
+  const wchar_t* open;
+  int openLength;
+  const wchar_t* close;
+};
+const int ClearTagCount = 5;
+extern const XmlClearTag ClearTagTable[ClearTagCount];
+// Close text of a document type with an internal subset.
+extern const wchar_t* const XmlDoctypeSubsetClose;
+
+struct XmlEntity {
+  const wchar_t* text;
+  int length;
+  wchar_t character;
+};
+const int XmlEntityCount = 5;
+extern const XmlEntity XmlEntityTable[XmlEntityCount];
+
+enum XmlTokenKind {
+  XmlTokenText = 0,
+  XmlTokenQuoted = 1,
+  XmlTokenOpen = 2,         // "<"
+  XmlTokenOpenEnd = 3,      // "</"
+  XmlTokenClose = 4,        // ">"
+  XmlTokenEquals = 5,       // "="
+  XmlTokenOpenDecl = 6,     // "<?"
+  XmlTokenCloseEmpty = 7,   // "/>"
+  XmlTokenClearOpen = 8,    // an opener of ClearTagTable
+  XmlTokenEnd = 9,          // the NUL
+};
+
+struct XmlToken {
+  int kind;
+  const wchar_t* start;
+  size_t length;
+  int clearTag;  // index into ClearTagTable for XmlTokenClearOpen
+};
+
+// One parse. Positions are indexes into text.
+struct XmlParseState {
+  const wchar_t* text;
+  const wchar_t* runStart;  // start of the pending text run, NULL when none
+  size_t position;          // index of the next character
+  size_t warningPosition;
+  int errorCode;
+  const wchar_t* pendingEndTag;  // name of an unmatched end tag in the document
+  size_t pendingEndTagLength;    // 0 = none
+  bool firstCall;
+  int depth;  // open elements below the nameless root
+  // The text that comments were last joined into, kept with room to grow so that many
+  // joins stay linear; cut to size when another text is joined or the parse ends.
+  struct XmlNodeRecord* joinRecord;
+  int joinIndex;
+  size_t joinLength;
+  size_t joinCapacity;
+};
+
+// Reads the next token at state.position and moves past it.
+void GetNextXmlToken(XmlParseState& state, XmlToken& token);
+// A new text of the span with entities and character references decoded; NULL for a bad
+// reference (or when out of memory), leaving *failed set for the former.
+wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed);
+// true when the tag text (in the document) does not close an element of that name.
+bool TagNameDiffers(const wchar_t* elementName, const wchar_t* tagText);
