@@ -15,8 +15,8 @@ using namespace NQuorvel;
 
 namespace {
 
-struct Run {
-  explicit Run(const std::wstring& text) {
+struct TemplateRun {
+  explicit TemplateRun(const std::wstring& text) {
     CStringContentSource source(text);
     CStringContentDest dest(&output);
     error = context.ProcessTemplate(source, dest, false).GetErrorText();
@@ -44,7 +44,7 @@ TEST(FlowFunctions, MessageTextsLoad) {
 // f calls itself without end: the root and 1000 contents of f run, the 1001st content of f
 // fails with 40106 at that content, and each of the 1001 calls adds its line.
 TEST(FlowFunctions, SelfRecursionEndsAtTheNestingLimit) {
-  Run run(L"<#makefunction name:\"f\" content:(f)#><#f#>");
+  TemplateRun run(L"<#makefunction name:\"f\" content:(f)#><#f#>");
   EXPECT_EQ(FirstLine(run.error),
             L"- Too many nested function calls (1000) at line 1, column 25, re-processed content");
   EXPECT_EQ(CountLines(run.error, L"\r\n"), 1001u);
@@ -55,7 +55,7 @@ TEST(FlowFunctions, SelfRecursionEndsAtTheNestingLimit) {
 
 // A loop whose body calls deeper: two contents per level (the function's and the body).
 TEST(FlowFunctions, RecursionThroughLoopsEndsAtTheNestingLimit) {
-  Run run(L"<#makefunction name:\"g\" content:(for from:\"1\" to:\"2\" do:(g))#><#g#>");
+  TemplateRun run(L"<#makefunction name:\"g\" content:(for from:\"1\" to:\"2\" do:(g))#><#g#>");
   EXPECT_EQ(FirstLine(run.error).substr(0, 43), L"- Too many nested function calls (1000) at ");
   EXPECT_EQ(CountLines(run.error, L"\r\n"), 1001u);
   EXPECT_EQ(run.context.GetDepth(), 0);
@@ -71,10 +71,10 @@ std::wstring Chain(int n) {
 }
 
 TEST(FlowFunctions, UserFunctionsNest1000Deep) {
-  Run fits(Chain(1000));
+  TemplateRun fits(Chain(1000));
   EXPECT_EQ(fits.error, L"");
   EXPECT_EQ(fits.output, L"end");
-  Run beyond(Chain(1001));
+  TemplateRun beyond(Chain(1001));
   EXPECT_EQ(FirstLine(beyond.error).substr(0, 43), L"- Too many nested function calls (1000) at ");
 }
 
@@ -83,7 +83,7 @@ DWORD WINAPI RecurseToTheLimit(void* result) {
   bool ended = true;
   for (const wchar_t* text : {L"<#makefunction name:\"f\" optarg:\"a\" content:(f)#><#f#>",
                               L"<#makefunction name:\"f\" arg:\"a\" content:(if what:a is:\"x\" then:(f a:a))#><#f a:\"x\"#>"}) {
-    Run run(text);
+    TemplateRun run(text);
     ended = ended && FirstLine(run.error).find(L"Too many nested function calls (1000)") != std::wstring::npos;
   }
   *static_cast<bool*>(result) = ended;
@@ -109,7 +109,7 @@ TEST(FlowFunctions, RunawayRecursionFitsInAQuarterOfTheStack) {
 // A failing content restores nothing: the function it declared and the parameter it set
 // stay, and the error is the content's.
 TEST(FlowFunctions, FailingGateKeepsEveryChange) {
-  Run run(L"<#gate content:(makefunction name:\"f\" content:\"x\";for from:\"1\" to:\"1\" value:\"p\";"
+  TemplateRun run(L"<#gate content:(makefunction name:\"f\" content:\"x\";for from:\"1\" to:\"1\" value:\"p\" do:\"\";"
           L"error text:\"fail\")#>");
   EXPECT_EQ(FirstLine(run.error), L"");
   EXPECT_NE(run.error.find(L"\r\n- fail\r\n"), std::wstring::npos);
