@@ -12,8 +12,8 @@
 #include "engine/functions/FunctionMakeFunction.h"
 #include "engine/functions/FunctionNoOutput.h"
 #include "engine/functions/FunctionUntil.h"
-#include "engine/functions/FunctionWhile.h"
 #include "engine/functions/FunctionUserFunction.h"
+#include "engine/functions/FunctionWhile.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
