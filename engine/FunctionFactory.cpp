@@ -1,5 +1,7 @@
 #include "engine/FunctionFactory.h"
 
+#include <unordered_map>
+
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
@@ -7,10 +9,18 @@
 #include "engine/functions/FunctionChangeCase.h"
 #include "engine/functions/FunctionCount.h"
 #include "engine/functions/FunctionDecode.h"
+#include "engine/functions/FunctionDeleteFunction.h"
 #include "engine/functions/FunctionEncode.h"
+#include "engine/functions/FunctionError.h"
 #include "engine/functions/FunctionFindSubParam.h"
+#include "engine/functions/FunctionFor.h"
+#include "engine/functions/FunctionForEach.h"
+#include "engine/functions/FunctionGate.h"
+#include "engine/functions/FunctionIf.h"
 #include "engine/functions/FunctionInput.h"
 #include "engine/functions/FunctionJoin.h"
+#include "engine/functions/FunctionMakeFunction.h"
+#include "engine/functions/FunctionNoOutput.h"
 #include "engine/functions/FunctionOutput.h"
 #include "engine/functions/FunctionProcess.h"
 #include "engine/functions/FunctionReplace.h"
@@ -24,7 +34,10 @@
 #include "engine/functions/FunctionSum.h"
 #include "engine/functions/FunctionUnset.h"
 #include "engine/functions/FunctionUnsetSubParams.h"
+#include "engine/functions/FunctionUntil.h"
 #include "engine/functions/FunctionUse.h"
+#include "engine/functions/FunctionUserFunction.h"
+#include "engine/functions/FunctionWhile.h"
 #include "engine/functions/Function_WriteParamTree.h"
 #include "foundation/Text.h"
 
@@ -49,18 +62,18 @@ const struct {
     {L"changecase", &Make<CFunctionChangeCase>},
     {L"count", &Make<CFunctionCount>},
     {L"decode", &Make<CFunctionDecode>},
-    {L"deletefunction", nullptr},
+    {L"deletefunction", &Make<CFunctionDeleteFunction>},
     {L"encode", &Make<CFunctionEncode>},
-    {L"error", nullptr},
+    {L"error", &Make<CFunctionError>},
     {L"findsubparam", &Make<CFunctionFindSubParam>},
-    {L"for", nullptr},
-    {L"foreach", nullptr},
-    {L"gate", nullptr},
-    {L"if", nullptr},
+    {L"for", &Make<CFunctionFor>},
+    {L"foreach", &Make<CFunctionForEach>},
+    {L"gate", &Make<CFunctionGate>},
+    {L"if", &Make<CFunctionIf>},
     {L"input", &Make<CFunctionInput>},
     {L"join", &Make<CFunctionJoin>},
-    {L"makefunction", nullptr},
-    {L"nooutput", nullptr},
+    {L"makefunction", &Make<CFunctionMakeFunction>},
+    {L"nooutput", &Make<CFunctionNoOutput>},
     {L"output", &Make<CFunctionOutput>},
     {L"process", &Make<CFunctionProcess>},
     {L"replace", &Make<CFunctionReplace>},
@@ -74,16 +87,21 @@ const struct {
     {L"sum", &Make<CFunctionSum>},
     {L"unset", &Make<CFunctionUnset>},
     {L"unsetsubparams", &Make<CFunctionUnsetSubParams>},
-    {L"until", nullptr},
+    {L"until", &Make<CFunctionUntil>},
     {L"use", &Make<CFunctionUse>},
-    {L"while", nullptr},
+    {L"while", &Make<CFunctionWhile>},
     {L"_writeparamtree", &Make<CFunction_WriteParamTree>},
 };
 
+// Every call of a template looks its name up here, so the table is keyed once.
 Creator FindBuiltIn(const std::wstring& lcName) {
-  for (const auto& row : kBuiltIns)
-    if (lcName == row.name) return row.create;
-  return nullptr;
+  static const std::unordered_map<std::wstring, Creator> byName = [] {
+    std::unordered_map<std::wstring, Creator> map;
+    for (const auto& row : kBuiltIns) map.emplace(row.name, row.create);
+    return map;
+  }();
+  auto found = byName.find(lcName);
+  return found == byName.end() ? nullptr : found->second;
 }
 
 void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const std::wstring& name,
@@ -103,6 +121,13 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
   FunctionName functionName;
   CErrorText error = functions.CheckName(name, position, functionName);
   if (error.IsNotEmpty()) return error;
+  // A user function of the name hides a built-in; the call keeps its own handle to the
+  // definition, so the definition outlives the call even when the call deletes it.
+  CUserFunctionHandle definition;
+  if (functions.Get(functionName, definition)) {
+    out = new CFunctionUserFunction(definition);
+    return error;
+  }
   Creator create = FindBuiltIn(functionName.lowerName);
   if (!create) {
     AddNamedError(error, 40125, L"[FUNC]", name, position);
