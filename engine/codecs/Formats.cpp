@@ -7,6 +7,7 @@
 #include "engine/codecs/ScriptCodecs.h"
 #include "engine/codecs/TsvCodecs.h"
 #include "engine/codecs/UrlCodecs.h"
+#include "engine/codecs/XmlTreeCodecs.h"
 
 namespace NQuorvel {
 
@@ -37,9 +38,7 @@ CErrorText DecodeTsvLinesFormat(CParam& target, const std::wstring& text) {
 
 const CFormat kFormats[] = {
     {L"xml", false, &EncodeXml, &DecodeXml, nullptr, nullptr},
-    // The XML tree format: EncodeXmlTree and DecodeXmlTree of the XML module go into the
-    // last two fields; until they do, the keyword is unknown in both directions.
-    {L"xmltree", true, nullptr, nullptr, nullptr, nullptr},
+    {L"xmltree", true, nullptr, nullptr, &EncodeXmlTree, &DecodeXmlTree},
     {L"html", false, &EncodeHtml, &DecodeHtml, nullptr, nullptr},
     {L"url", false, &EncodeUrl, &DecodeUrl, nullptr, nullptr},
     {L"urlparams", true, nullptr, nullptr, &EncodeUrlParams, &DecodeUrlParamsFormat},

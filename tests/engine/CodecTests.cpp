@@ -475,7 +475,7 @@ TEST(Tsv, Records) {
 
 TEST(Formats, KeywordTable) {
   const wchar_t* text[] = {L"xml", L"html", L"url", L"csv", L"tsv", L"rtf", L"quorvelscript", L"quorvelliteral"};
-  const wchar_t* tree[] = {L"urlparams", L"csvline", L"csvlines", L"tsvline", L"tsvlines"};
+  const wchar_t* tree[] = {L"xmltree", L"urlparams", L"csvline", L"csvlines", L"tsvline", L"tsvlines"};
   for (const wchar_t* k : text) {
     const CFormat* e = FindEncodeFormat(ToUpperCopy(std::wstring(k)));
     const CFormat* d = FindDecodeFormat(k);

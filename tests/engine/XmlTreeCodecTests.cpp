@@ -1,0 +1,154 @@
+// The "xmltree" codecs called directly: depth in both directions, large texts, the order of
+// generated names, and the message text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Params.h"
+#include "engine/TextUtils.h"
+#include "engine/codecs/XmlTreeCodecs.h"
+#include "foundation/Text.h"
+
+using namespace NQuorvel;
+
+namespace {
+
+std::wstring Repeat(const std::wstring& piece, int count) {
+  std::wstring text;
+  text.reserve(piece.size() * size_t(count));
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// The number of nested "SubTags" levels below param, each holding one entry.
+int SubTagDepth(const CParam& param) {
+  int depth = 0;
+  for (const CParam* p = &param; const CParam* subTags = p->FindChildByName(L"SubTags");) {
+    EXPECT_EQ(subTags->GetChildCount(), 1);
+    p = subTags->GetChildAt(0);
+    ++depth;
+  }
+  return depth;
+}
+
+// The number of a generated name "ParamN".
+int64_t GeneratedNumber(const CParam& param) {
+  const std::wstring& name = param.GetKey().name;
+  EXPECT_EQ(name.compare(0, 5, L"Param"), 0) << name;
+  return _wtoi64(name.c_str() + 5);
+}
+
+TEST(XmlTree, MessageTextLoads) {
+  EXPECT_EQ(CText(40129, L"").GetString(), L"The specified XML is invalid at line [LINE], column [COLUMN]");
+}
+
+TEST(XmlTree, DeepNestingFailsWithTheParserPosition) {
+  // 100,000 levels, closed and unclosed: the parser stops at the 1001st open element.
+  const std::wstring expected = L"\r\n- The specified XML is invalid at line 1, column 3003";
+  for (const std::wstring& text :
+       {Repeat(L"<a>", 100000), Repeat(L"<a>", 100000) + Repeat(L"</a>", 100000)}) {
+    CParam target;
+    target.SetValue(L"old");
+    target.AddChild()->SetValue(L"old");
+    EXPECT_EQ(DecodeXmlTree(target, text).GetErrorText(), expected);
+    EXPECT_EQ(target.GetValue(), L"");
+    EXPECT_EQ(target.GetChildCount(), 0);
+  }
+  // The limit itself decodes, 1000 elements deep.
+  CParam target;
+  std::wstring text = Repeat(L"<a>", 1000) + L"x" + Repeat(L"</a>", 1000);
+  ASSERT_FALSE(DecodeXmlTree(target, text).IsNotEmpty());
+  EXPECT_EQ(SubTagDepth(target), 999);
+}
+
+TEST(XmlTree, DeepParameterTreesEncode) {
+  // 100,000 nameless levels write nothing of their own: only the innermost element remains.
+  CParam deep;
+  CParam* p = &deep;
+  for (int i = 0; i < 100000; ++i) p = p->FindChildByName(L"subtags", true)->AddChild();
+  p->FindChildByName(L"name", true)->SetValue(L"x");
+  p->FindChildByName(L"value", true)->SetValue(L"y");
+  std::wstring output = L"old";
+  EncodeXmlTree(deep, output);
+  EXPECT_EQ(output, L"<x>y</x>\n");
+
+  // 2,000 named levels, one tab more on each.
+  const int levels = 2000;
+  CParam named;
+  p = &named;
+  for (int i = 0; i < levels; ++i) {
+    p->FindChildByName(L"name", true)->SetValue(L"e");
+    if (i + 1 < levels) p = p->FindChildByName(L"subtags", true)->AddChild();
+  }
+  std::wstring expected;
+  for (int i = 0; i + 1 < levels; ++i) expected += std::wstring(size_t(i), L'\t') + L"<e>\n";
+  expected += std::wstring(size_t(levels - 1), L'\t') + L"<e/>\n";
+  for (int i = levels - 2; i >= 0; --i) expected += std::wstring(size_t(i), L'\t') + L"</e>\n";
+  EncodeXmlTree(named, output);
+  EXPECT_EQ(output, expected);
+
+  // And the text decodes to as many levels, one tree inside the parser's limit.
+  CParam decoded;
+  ASSERT_FALSE(DecodeXmlTree(decoded, Repeat(L"<e>", 1000) + Repeat(L"</e>", 1000)).IsNotEmpty());
+  EXPECT_EQ(SubTagDepth(decoded), 999);
+}
+
+TEST(XmlTree, TenMegabytesRoundTrip) {
+  // 100,000 elements of 105 characters each: decoding and encoding stay linear.
+  const int count = 100000;
+  std::wstring text = L"<list>\n";
+  text.reserve(size_t(count) * 106 + 20);
+  for (int i = 0; i < count; ++i) {
+    std::wstring value = L"v" + IntToText(i);
+    value += std::wstring(96 - value.size(), L'.');
+    text += L"\t<i>" + value + L"</i>\n";
+  }
+  text += L"</list>\n";
+  ASSERT_GT(text.size(), size_t(10000000));
+
+  CParam target;
+  ASSERT_FALSE(DecodeXmlTree(target, text).IsNotEmpty());
+  const CParam* subTags = target.FindChildByName(L"SubTags");
+  ASSERT_TRUE(subTags);
+  ASSERT_EQ(subTags->GetChildCount(), count);
+  EXPECT_EQ(subTags->GetChildAt(count - 1)->GetChildValue(L"Value").substr(0, 7), L"v99999.");
+  EXPECT_EQ(subTags->GetChildAt(count - 1)->GetKey().index, count - 1);
+
+  std::wstring output;
+  EncodeXmlTree(target, output);
+  EXPECT_TRUE(output == text);  // not EXPECT_EQ: a mismatch would print 20 MB
+}
+
+TEST(XmlTree, EntriesAreMadeInDocumentOrder) {
+  // Each child's entry and its own entries are made before its next sibling's.
+  CParam target;
+  ASSERT_FALSE(DecodeXmlTree(target, L"<a><b y=\"1\"><c/></b><d z=\"2\"/></a>").IsNotEmpty());
+  const CParam* subTags = target.FindChildByName(L"SubTags");
+  const CParam& b = *subTags->GetChildAt(0);
+  const CParam& d = *subTags->GetChildAt(1);
+  const int64_t numbers[] = {GeneratedNumber(b), GeneratedNumber(*b.FindChildByName(L"Attibutes")->GetChildAt(0)),
+                             GeneratedNumber(*b.FindChildByName(L"SubTags")->GetChildAt(0)),
+                             GeneratedNumber(d), GeneratedNumber(*d.FindChildByName(L"Attibutes")->GetChildAt(0))};
+  for (size_t i = 1; i < sizeof(numbers) / sizeof(numbers[0]); ++i) EXPECT_LT(numbers[i - 1], numbers[i]) << i;
+}
+
+TEST(XmlTree, ParamToXmlNodeUnderAParent) {
+  CXmlNode parent = CXmlNode::CreateTopNode(L"p");
+  CXmlNode node = parent;
+  CParam param;
+  param.FindChildByName(L"name", true)->SetValue(L"c");
+  param.FindChildByName(L"value", true)->SetValue(L"1");
+  ParamToXmlNode(param, node, false);
+  EXPECT_TRUE(node.IsSameNode(parent));
+  ASSERT_EQ(parent.GetChildCount(), 1);
+  EXPECT_STREQ(parent.GetChild(0).GetName(), L"c");
+  EXPECT_STREQ(parent.GetChild(0).GetText(0), L"1");
+
+  CParam laidOut;
+  XmlNodeToParam(laidOut, parent);
+  EXPECT_EQ(laidOut.GetChildValue(L"Name"), L"p");
+  EXPECT_EQ(laidOut.FindChildByName(L"SubTags")->GetChildAt(0)->GetChildValue(L"Value"), L"1");
+}
+
+}  // namespace
