@@ -13,27 +13,21 @@ namespace NQuorvel {
 
 namespace {
 
-// The tree decoders that cannot fail, in the table's shape.
-CErrorText DecodeUrlParamsFormat(CParam& target, const std::wstring& text) {
-  DecodeUrlParams(target, text);
+// The tree codecs that cannot fail, in the table's shape.
+template <void (*Encode)(const CParam&, std::wstring&)>
+CErrorText Infallible(const CParam& param, std::wstring& output) {
+  Encode(param, output);
   return CErrorText();
 }
-CErrorText DecodeCsvLineFormat(CParam& target, const std::wstring& text) {
+template <void (*Decode)(CParam&, const std::wstring&)>
+CErrorText Infallible(CParam& target, const std::wstring& text) {
+  Decode(target, text);
+  return CErrorText();
+}
+// The first record of the text; the rest is ignored.
+void DecodeFirstCsvRecord(CParam& target, const std::wstring& text) {
   std::wstring buffer;
-  ReadCsvRecord(target, text, 0, buffer);  // the first record; the rest is ignored
-  return CErrorText();
-}
-CErrorText DecodeCsvLinesFormat(CParam& target, const std::wstring& text) {
-  DecodeCsvLines(target, text);
-  return CErrorText();
-}
-CErrorText DecodeTsvLineFormat(CParam& target, const std::wstring& text) {
-  DecodeTsvLine(target, text);
-  return CErrorText();
-}
-CErrorText DecodeTsvLinesFormat(CParam& target, const std::wstring& text) {
-  DecodeTsvLines(target, text);
-  return CErrorText();
+  ReadCsvRecord(target, text, 0, buffer);
 }
 
 const CFormat kFormats[] = {
@@ -41,13 +35,13 @@ const CFormat kFormats[] = {
     {L"xmltree", true, nullptr, nullptr, &EncodeXmlTree, &DecodeXmlTree},
     {L"html", false, &EncodeHtml, &DecodeHtml, nullptr, nullptr},
     {L"url", false, &EncodeUrl, &DecodeUrl, nullptr, nullptr},
-    {L"urlparams", true, nullptr, nullptr, &EncodeUrlParams, &DecodeUrlParamsFormat},
+    {L"urlparams", true, nullptr, nullptr, &Infallible<EncodeUrlParams>, &Infallible<DecodeUrlParams>},
     {L"csv", false, &EncodeCsv, &DecodeCsv, nullptr, nullptr},
-    {L"csvline", true, nullptr, nullptr, &EncodeCsvLine, &DecodeCsvLineFormat},
-    {L"csvlines", true, nullptr, nullptr, &EncodeCsvLines, &DecodeCsvLinesFormat},
+    {L"csvline", true, nullptr, nullptr, &Infallible<EncodeCsvLine>, &Infallible<DecodeFirstCsvRecord>},
+    {L"csvlines", true, nullptr, nullptr, &Infallible<EncodeCsvLines>, &Infallible<DecodeCsvLines>},
     {L"tsv", false, &EncodeTsv, nullptr, nullptr, nullptr},
-    {L"tsvline", true, nullptr, nullptr, &EncodeTsvLine, &DecodeTsvLineFormat},
-    {L"tsvlines", true, nullptr, nullptr, &EncodeTsvLines, &DecodeTsvLinesFormat},
+    {L"tsvline", true, nullptr, nullptr, &Infallible<EncodeTsvLine>, &Infallible<DecodeTsvLine>},
+    {L"tsvlines", true, nullptr, nullptr, &Infallible<EncodeTsvLines>, &Infallible<DecodeTsvLines>},
     {L"rtf", false, &EncodeRtf, &DecodeRtf, nullptr, nullptr},
     {L"quorvelscript", false, &EncodeScript, &DecodeScript, nullptr, nullptr},
     {L"quorvelliteral", false, &EncodeLiteral, &DecodeLiteral, nullptr, nullptr},

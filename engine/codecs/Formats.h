@@ -13,8 +13,8 @@ class CParam;
 // Changes the text in place.
 typedef void (*TextCodec)(std::wstring& text);
 // Replaces the output by the encoding of the parameter's sub-parameters (the parameter's own
-// name and value are never read).
-typedef void (*TreeEncoder)(const CParam& param, std::wstring& output);
+// name and value are never read); an error text when the text cannot be made.
+typedef CErrorText (*TreeEncoder)(const CParam& param, std::wstring& output);
 // Fills the target's sub-parameters from the text; an error text when the text cannot be
 // decoded (the formats that cannot fail return the empty one).
 typedef CErrorText (*TreeDecoder)(CParam& target, const std::wstring& text);

@@ -123,18 +123,24 @@ void ParamToXmlNode(const CParam& param, CXmlNode& node, bool top) {
   }
 }
 
-void EncodeXmlTree(const CParam& param, std::wstring& output) {
+CErrorText EncodeXmlTree(const CParam& param, std::wstring& output) {
+  CErrorText error;
   CXmlNode top;
   ParamToXmlNode(param, top, true);
   int length = 0;
   wchar_t* text = CXmlNode::CreateXmlText(top, true, &length);
-  // NULL only when the writer could not get memory for the text.
-  if (text)
+  // NULL only when the writer could not get memory for the text (or it would pass INT_MAX
+  // characters: indented text grows with the square of the depth); that is an error, never
+  // an empty success.
+  if (text) {
     output.assign(text, size_t(length));
-  else
+  } else {
     output.clear();
+    AppendErrorLine(error, CText(40151, L"").GetString());
+  }
   FreeXmlText(text);
   top.Release();
+  return error;
 }
 
 void XmlNodeToParam(CParam& target, const CXmlNode& node) {

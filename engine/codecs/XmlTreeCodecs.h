@@ -22,7 +22,7 @@ class CParam;
 // Replaces the output by the indented XML text (one tab per level, no declaration, no
 // byte-order mark) of the element that param describes; param's own name and value are not
 // read. An element with an empty name is written as its content alone.
-void EncodeXmlTree(const CParam& param, std::wstring& output);
+CErrorText EncodeXmlTree(const CParam& param, std::wstring& output);
 // Clears the target and lays out the element of the text in it. Any parse code other than
 // 0 (warnings included) gives message 40129 with the parser's line and column and leaves
 // the target cleared. A U+0000 ends the text.

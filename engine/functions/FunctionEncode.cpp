@@ -27,8 +27,10 @@ CErrorText CFunctionEncode::Execute(CProcessingContext& context, std::wstring& o
     AddUnknownOptionError(error, keyword, *m_pFor);
     return error;
   }
-  if (format->isTree) format->encodeTree(what, output);
-  else format->encodeText(output);
+  if (format->isTree)
+    error = format->encodeTree(what, output);
+  else
+    format->encodeText(output);
   return error;
 }
 

@@ -41,6 +41,20 @@ int64_t GeneratedNumber(const CParam& param) {
 
 TEST(XmlTree, MessageTextLoads) {
   EXPECT_EQ(CText(40129, L"").GetString(), L"The specified XML is invalid at line [LINE], column [COLUMN]");
+  EXPECT_EQ(CText(40151, L"").GetString(), L"The XML text is too large to be written");
+}
+
+TEST(XmlTree, TextTooLargeToWriteIsAnError) {
+  // 70,000 named levels indent to more than INT_MAX characters: an error, not an empty text.
+  CParam named;
+  CParam* p = &named;
+  for (int i = 0; i < 70000; ++i) {
+    p->FindChildByName(L"name", true)->SetValue(L"e");
+    p = p->FindChildByName(L"subtags", true)->AddChild();
+  }
+  std::wstring output = L"old";
+  EXPECT_EQ(EncodeXmlTree(named, output).GetErrorText(), L"\r\n- The XML text is too large to be written");
+  EXPECT_EQ(output, L"");
 }
 
 TEST(XmlTree, DeepNestingFailsWithTheParserPosition) {
