@@ -1,8 +1,44 @@
 #include "engine/FunctionFactory.h"
 
+#include <unordered_map>
+
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
+#include "engine/functions/FunctionAddSubParams.h"
+#include "engine/functions/FunctionChangeCase.h"
+#include "engine/functions/FunctionCount.h"
+#include "engine/functions/FunctionDecode.h"
+#include "engine/functions/FunctionDeleteFunction.h"
+#include "engine/functions/FunctionEncode.h"
+#include "engine/functions/FunctionError.h"
+#include "engine/functions/FunctionFindSubParam.h"
+#include "engine/functions/FunctionFor.h"
+#include "engine/functions/FunctionForEach.h"
+#include "engine/functions/FunctionGate.h"
+#include "engine/functions/FunctionIf.h"
+#include "engine/functions/FunctionInput.h"
+#include "engine/functions/FunctionJoin.h"
+#include "engine/functions/FunctionMakeFunction.h"
+#include "engine/functions/FunctionNoOutput.h"
+#include "engine/functions/FunctionOutput.h"
+#include "engine/functions/FunctionProcess.h"
+#include "engine/functions/FunctionReplace.h"
+#include "engine/functions/FunctionSearch.h"
+#include "engine/functions/FunctionSet.h"
+#include "engine/functions/FunctionSetSubParams.h"
+#include "engine/functions/FunctionSortSubParams.h"
+#include "engine/functions/FunctionSplit.h"
+#include "engine/functions/FunctionSub.h"
+#include "engine/functions/FunctionSubParamCount.h"
+#include "engine/functions/FunctionSum.h"
+#include "engine/functions/FunctionUnset.h"
+#include "engine/functions/FunctionUnsetSubParams.h"
+#include "engine/functions/FunctionUntil.h"
+#include "engine/functions/FunctionUse.h"
+#include "engine/functions/FunctionUserFunction.h"
+#include "engine/functions/FunctionWhile.h"
+#include "engine/functions/Function_WriteParamTree.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -22,45 +58,50 @@ const struct {
   const wchar_t* name;
   Creator create;
 } kBuiltIns[] = {
-    {L"addsubparams", nullptr},
-    {L"changecase", nullptr},
-    {L"count", nullptr},
-    {L"decode", nullptr},
-    {L"deletefunction", nullptr},
-    {L"encode", nullptr},
-    {L"error", nullptr},
-    {L"findsubparam", nullptr},
-    {L"for", nullptr},
-    {L"foreach", nullptr},
-    {L"gate", nullptr},
-    {L"if", nullptr},
-    {L"input", nullptr},
-    {L"join", nullptr},
-    {L"makefunction", nullptr},
-    {L"nooutput", nullptr},
-    {L"output", nullptr},
-    {L"process", nullptr},
-    {L"replace", nullptr},
-    {L"search", nullptr},
-    {L"set", nullptr},
-    {L"setsubparams", nullptr},
-    {L"sortsubparams", nullptr},
-    {L"split", nullptr},
-    {L"sub", nullptr},
-    {L"subparamcount", nullptr},
-    {L"sum", nullptr},
-    {L"unset", nullptr},
-    {L"unsetsubparams", nullptr},
-    {L"until", nullptr},
-    {L"use", nullptr},
-    {L"while", nullptr},
-    {L"_writeparamtree", nullptr},
+    {L"addsubparams", &Make<CFunctionAddSubParams>},
+    {L"changecase", &Make<CFunctionChangeCase>},
+    {L"count", &Make<CFunctionCount>},
+    {L"decode", &Make<CFunctionDecode>},
+    {L"deletefunction", &Make<CFunctionDeleteFunction>},
+    {L"encode", &Make<CFunctionEncode>},
+    {L"error", &Make<CFunctionError>},
+    {L"findsubparam", &Make<CFunctionFindSubParam>},
+    {L"for", &Make<CFunctionFor>},
+    {L"foreach", &Make<CFunctionForEach>},
+    {L"gate", &Make<CFunctionGate>},
+    {L"if", &Make<CFunctionIf>},
+    {L"input", &Make<CFunctionInput>},
+    {L"join", &Make<CFunctionJoin>},
+    {L"makefunction", &Make<CFunctionMakeFunction>},
+    {L"nooutput", &Make<CFunctionNoOutput>},
+    {L"output", &Make<CFunctionOutput>},
+    {L"process", &Make<CFunctionProcess>},
+    {L"replace", &Make<CFunctionReplace>},
+    {L"search", &Make<CFunctionSearch>},
+    {L"set", &Make<CFunctionSet>},
+    {L"setsubparams", &Make<CFunctionSetSubParams>},
+    {L"sortsubparams", &Make<CFunctionSortSubParams>},
+    {L"split", &Make<CFunctionSplit>},
+    {L"sub", &Make<CFunctionSub>},
+    {L"subparamcount", &Make<CFunctionSubParamCount>},
+    {L"sum", &Make<CFunctionSum>},
+    {L"unset", &Make<CFunctionUnset>},
+    {L"unsetsubparams", &Make<CFunctionUnsetSubParams>},
+    {L"until", &Make<CFunctionUntil>},
+    {L"use", &Make<CFunctionUse>},
+    {L"while", &Make<CFunctionWhile>},
+    {L"_writeparamtree", &Make<CFunction_WriteParamTree>},
 };
 
+// Every call of a template looks its name up here, so the table is keyed once.
 Creator FindBuiltIn(const std::wstring& lcName) {
-  for (const auto& row : kBuiltIns)
-    if (lcName == row.name) return row.create;
-  return nullptr;
+  static const std::unordered_map<std::wstring, Creator> byName = [] {
+    std::unordered_map<std::wstring, Creator> map;
+    for (const auto& row : kBuiltIns) map.emplace(row.name, row.create);
+    return map;
+  }();
+  auto found = byName.find(lcName);
+  return found == byName.end() ? nullptr : found->second;
 }
 
 void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const std::wstring& name,
@@ -80,6 +121,13 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
   FunctionName functionName;
   CErrorText error = functions.CheckName(name, position, functionName);
   if (error.IsNotEmpty()) return error;
+  // A user function of the name hides a built-in; the call keeps its own handle to the
+  // definition, so the definition outlives the call even when the call deletes it.
+  CUserFunctionHandle definition;
+  if (functions.Get(functionName, definition)) {
+    out = new CFunctionUserFunction(definition);
+    return error;
+  }
   Creator create = FindBuiltIn(functionName.lowerName);
   if (!create) {
     AddNamedError(error, 40125, L"[FUNC]", name, position);

@@ -1,0 +1,73 @@
+#include "engine/codecs/MarkupCodecs.h"
+
+namespace NQuorvel {
+
+namespace {
+
+// The entities in no particular order: none can overlap another (each opens with "&" and
+// closes with ";" and holds neither inside), and no character that decoding inserts is part
+// of one, so a single left-to-right pass gives what the chain of replacements gives.
+struct Entity {
+  const wchar_t* name;
+  size_t length;
+  wchar_t character;
+};
+const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},
+                            {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''}};
+const size_t kXmlEntities = 5;
+const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
+
+// The entity of a character, or null.
+const Entity* EntityOf(wchar_t c, size_t entityCount) {
+  for (size_t e = 0; e < entityCount; ++e)
+    if (c == kEntities[e].character) return &kEntities[e];
+  return nullptr;
+}
+
+void Encode(std::wstring& text, size_t entityCount) {
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && !EntityOf(text[i], entityCount)) ++i;
+  if (i == n) return;
+  std::wstring result;
+  result.reserve(n + n / 8 + 8);
+  result.append(text, 0, i);
+  for (; i < n; ++i) {
+    if (const Entity* entity = EntityOf(text[i], entityCount)) result.append(entity->name, entity->length);
+    else result += text[i];
+  }
+  text.swap(result);
+}
+
+void Decode(std::wstring& text, size_t entityCount) {
+  size_t amp = text.find(L'&');
+  if (amp == std::wstring::npos) return;
+  std::wstring result;
+  result.reserve(text.size());
+  result.append(text, 0, amp);
+  const size_t n = text.size();
+  for (size_t i = amp; i < n;) {
+    wchar_t c = text[i];
+    if (c == L'&') {
+      size_t e = 0;
+      while (e < entityCount && text.compare(i, kEntities[e].length, kEntities[e].name) != 0) ++e;
+      if (e < entityCount) {
+        result += kEntities[e].character;
+        i += kEntities[e].length;
+        continue;
+      }
+    }
+    result += c;
+    ++i;
+  }
+  text.swap(result);
+}
+
+}  // namespace
+
+void EncodeXml(std::wstring& text) { Encode(text, kXmlEntities); }
+void EncodeHtml(std::wstring& text) { Encode(text, kHtmlEntities); }
+void DecodeXml(std::wstring& text) { Decode(text, kXmlEntities); }
+void DecodeHtml(std::wstring& text) { Decode(text, kHtmlEntities); }
+
+}  // namespace NQuorvel

@@ -1,0 +1,26 @@
+#include "engine/functions/FunctionDeleteFunction.h"
+
+#include "engine/Evaluator.h"
+#include "engine/ProcessingContext.h"
+#include "engine/UserFunctions.h"
+
+namespace NQuorvel {
+
+int CFunctionDeleteFunction::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  if (lcName == L"name") return AssignArgument(m_pName, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionDeleteFunction::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  std::wstring text;
+  CErrorText error = EvaluateArgument(*this, m_pName, L"Name", context, text, false);
+  if (error.IsNotEmpty()) return error;
+  FunctionName name;
+  error = CUserFunctions::CheckName(text, m_pName->position, name);
+  if (error.IsNotEmpty()) return error;
+  context.GetUserFunctions().Delete(name);
+  return error;
+}
+
+}  // namespace NQuorvel

@@ -1,0 +1,35 @@
+#include "engine/functions/FunctionEncode.h"
+
+#include "engine/Evaluator.h"
+#include "engine/Params.h"
+#include "engine/codecs/Formats.h"
+#include "engine/functions/FunctionSortOrder.h"
+
+namespace NQuorvel {
+
+int CFunctionEncode::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  if (lcName == L"what") return AssignArgument(m_pWhat, part);
+  if (lcName == L"for") return AssignArgument(m_pFor, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionEncode::Execute(CProcessingContext& context, std::wstring& output) {
+  std::wstring keyword;
+  CErrorText error = EvaluateArgument(*this, m_pFor, L"For", context, keyword, false);
+  if (error.IsNotEmpty()) return error;
+  // A detached copy: a qualifier gives the named parameter with its whole subtree.
+  CParam what;
+  error = EvaluateArgumentToParam(*this, m_pWhat, L"What", context, what, false);
+  if (error.IsNotEmpty()) return error;
+  output = what.GetValue();
+  const CFormat* format = FindEncodeFormat(keyword);
+  if (!format) {
+    AddUnknownOptionError(error, keyword, *m_pFor);
+    return error;
+  }
+  if (format->isTree) format->encodeTree(what, output);
+  else format->encodeText(output);
+  return error;
+}
+
+}  // namespace NQuorvel

@@ -1,0 +1,72 @@
+#include "engine/functions/FunctionForEach.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Evaluator.h"
+#include "engine/Params.h"
+#include "engine/ProcessingContext.h"
+#include "engine/functions/ParamTarget.h"
+#include "foundation/Text.h"
+
+namespace NQuorvel {
+
+int CFunctionForEach::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  int answer = SetOrderArgument(lcName, part);
+  if (answer != kArgUnknown) return answer;
+  if (lcName == L"value") return AssignArgument(m_pValue, part);
+  if (lcName == L"indexname") return AssignArgument(m_pIndexName, part);
+  if (lcName == L"indexnumber") return AssignArgument(m_pIndexNumber, part);
+  if (lcName == L"loopnumber") return AssignArgument(m_pLoopNumber, part);
+  if (lcName == L"in") return AssignArgument(m_pIn, part);
+  if (lcName == L"do") return AssignArgument(m_pDo, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  std::wstring text, inText;
+  CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
+  CErrorText error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+  if (!error.IsNotEmpty())
+    error = EvaluateParamPathArgument(*this, context, m_pIndexName, L"IndexName", false, text, indexNamePath);
+  if (!error.IsNotEmpty())
+    error = EvaluateParamPathArgument(*this, context, m_pIndexNumber, L"IndexNumber", false, text, indexNumberPath);
+  if (!error.IsNotEmpty())
+    error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumberPath);
+  if (!error.IsNotEmpty()) error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
+  ESortOrder order = SortOrderNumber;
+  bool descending = false;
+  if (!error.IsNotEmpty()) error = GetSortOrder(context, order, descending);
+  if (error.IsNotEmpty()) return error;
+
+  CParam* found = nullptr;
+  if (!context.GetParams().Find(inPath, found, false)) {
+    CText message(40116, L"");
+    message.ReplaceMany({{L"[PARAM]", inText}, {L"[ARG]", m_pIn->name}});
+    FormatError(error, message.GetString(), m_pIn->position);
+    return error;
+  }
+  // Detached: nothing the body does reaches the copy or the list of its children.
+  const CParam visited(*found);
+  found = nullptr;
+  const std::vector<CParam*> children = visited.SortedChildren(order, descending);
+
+  int64_t pass = 1;
+  for (const CParam* child : children) {
+    if (m_pValue) {
+      if (CParam* target = FindOrCreateParam(context, valuePath)) target->CopyFrom(*child);
+    }
+    if (m_pIndexName) SetParamValue(context, indexNamePath, child->GetKey().name);
+    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(child->GetKey().index) + 1);
+    if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
+    std::wstring body;
+    error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
+    if (error.IsNotEmpty()) return error;
+    output += body;
+    ++pass;
+  }
+  return error;
+}
+
+}  // namespace NQuorvel

@@ -1,0 +1,26 @@
+#include "engine/functions/FunctionIf.h"
+
+#include "engine/Evaluator.h"
+
+namespace NQuorvel {
+
+int CFunctionIf::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  int answer = SetConditionArgument(lcName, part);
+  if (answer != kArgUnknown) return answer;
+  if (lcName == L"then") return AssignArgument(m_pThen, part);
+  if (lcName == L"else") return AssignArgument(m_pElse, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionIf::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  bool holds = false;
+  CErrorText error = EvaluateCondition(context, holds);
+  if (error.IsNotEmpty()) return error;
+  // Only the branch taken is evaluated.
+  if (holds) return EvaluateArgument(*this, m_pThen, L"Then", context, output, false);
+  if (m_pElse) return EvaluateArgument(*this, m_pElse, L"Else", context, output, false);
+  return error;
+}
+
+}  // namespace NQuorvel

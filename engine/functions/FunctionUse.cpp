@@ -1,0 +1,26 @@
+#include "engine/functions/FunctionUse.h"
+
+#include "engine/Evaluator.h"
+#include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
+
+namespace NQuorvel {
+
+int CFunctionUse::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  if (lcName == L"param") return AssignArgument(m_pParam, part);
+  if (lcName == L"skipifmissing") return AssignArgument(m_pSkipIfMissing, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionUse::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  std::wstring qualifier;
+  CParamPath path;
+  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  if (error.IsNotEmpty()) return error;
+  if (const CParam* param = LookUpParam(context, path)) output = param->GetValue();
+  else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier, *m_pParam);
+  return error;
+}
+
+}  // namespace NQuorvel

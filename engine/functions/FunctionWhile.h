@@ -1,0 +1,21 @@
+// while: tests the condition before each pass and runs "do" while it holds.
+// "loopnumber" receives the pass number before each pass's first step.
+#pragma once
+
+#include "engine/functions/FunctionCompare.h"
+
+namespace NQuorvel {
+
+class CFunctionWhile : public CFunctionCompare {
+public:
+  CFunctionWhile() {}
+  virtual ~CFunctionWhile() {}
+  virtual CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
+  virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
+
+private:
+  CParsePart* m_pLoopNumber = nullptr;
+  CParsePart* m_pDo = nullptr;
+};
+
+}  // namespace NQuorvel

@@ -1,0 +1,19 @@
+// _writeparamtree param:QUALIFIER: outputs a parameter and its subtree, one line each
+// (position, name and escaped value), or "QUALIFIER not set" when it is missing.
+#pragma once
+
+#include "engine/Function.h"
+
+namespace NQuorvel {
+
+class CFunction_WriteParamTree : public CFunction {
+public:
+  virtual ~CFunction_WriteParamTree() {}
+  CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
+  int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
+
+private:
+  CParsePart* m_pParam = nullptr;
+};
+
+}  // namespace NQuorvel
