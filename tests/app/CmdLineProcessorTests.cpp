@@ -451,6 +451,17 @@ TEST_F(CmdLineProcessorTest, GoProcessesTheTemplateAndReportsTheNamesAsTyped) {
   EXPECT_EQ(Param(processor, L"_InFile"), nullptr);
 }
 
+TEST_F(CmdLineProcessorTest, RunsSeeTheSwitchesParametersAndAreIsolated) {
+  WriteBytes(L"t.txt", "<#use param:\"a\";set param:\"a\" to:\"changed\";set param:\"new\" to:\"x\"#>");
+  WriteBytes(L"u.txt", "<#use param:\"a\"#>,<#if paramset:\"new\" then:\"leaked\" else:\"clean\"#>");
+  CCmdLineProcessor processor;
+  EXPECT_TRUE(processor.Run(L"/set a 1 /in t.txt /out o.txt /go /in u.txt /out p.txt /go"));
+  EXPECT_EQ(ReadBytes(L"o.txt"), "1");
+  EXPECT_EQ(ReadBytes(L"p.txt"), "1,clean");
+  EXPECT_EQ(Value(processor, L"a"), L"1");
+  EXPECT_EQ(Param(processor, L"new"), nullptr);
+}
+
 TEST_F(CmdLineProcessorTest, GoUsesTheGivenEncodingsAndTheBasePath) {
   WriteBytes(L"sub\\in.txt", Utf16(L"A\x20AC", true));
   CCmdLineProcessor processor;
