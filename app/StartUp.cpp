@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/CmdLine.h"
+#include "app/CmdLineProcessor.h"
 #include "app/DupAppPreventer.h"
 #include "app/ShellCalls.h"
 #include "foundation/Text.h"
@@ -17,13 +18,9 @@ int RunWindowMode() { return 0; }
 }  // namespace
 
 int RunCommandLineMode(const std::wstring& arguments) {
-  // The command-line processor is built here, for one synchronous pass over the argument
-  // text, once it exists:
-  //   CCmdLineProcessor processor;
-  //   return processor.Run(arguments.c_str()) ? 0 : 1;
-  // Until then every argument text ends the run successfully.
-  (void)arguments;
-  return 0;
+  // One synchronous pass over the argument text, without a message loop.
+  CCmdLineProcessor processor;
+  return processor.Run(arguments.c_str()) ? 0 : 1;
 }
 
 int RunProgram(HINSTANCE instance) {

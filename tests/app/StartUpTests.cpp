@@ -72,12 +72,21 @@ TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
     ShellFakes::Boxes().clear();
     wcscpy(g_CommandLine, line);
     EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0) << line;
-    ASSERT_EQ(ShellFakes::Boxes().size(), 1u) << line;
+    bool commandLineMode = line != lines[0];
+    ASSERT_EQ(ShellFakes::Boxes().size(), commandLineMode ? 2u : 1u) << line;
     const ShownBox& box = ShellFakes::Boxes()[0];
     EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
     EXPECT_EQ(box.text, CText(40003, L"").GetString());
     EXPECT_EQ(box.caption, L"Quorvel - Beta version");
     EXPECT_EQ(box.type, 0x30u);
+    if (commandLineMode) {
+      // The processor's pass follows the notice: nothing in it reports, so 40085 does.
+      const ShownBox& feedback = ShellFakes::Boxes()[1];
+      EXPECT_EQ(feedback.owner, static_cast<HWND>(NULL));
+      EXPECT_EQ(feedback.text, L"Nothing specified to process");
+      EXPECT_EQ(feedback.caption, L"Quorvel - Error processing");
+      EXPECT_EQ(feedback.type, 0x30u);
+    }
   }
   EXPECT_EQ(&GetCurrentResourceModule(), &g_ResourceModule);
   EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));

@@ -22,7 +22,10 @@ done
 winpath() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
 # Inside the build tree, away from what other programs clean up in the shared temp folder.
 work="$(mktemp -d "$build/e2e-run.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# Only the runner itself cleans up: a background child killed before it has started its
+# command (the sleeper of wait_for) runs the EXIT trap too, and must not delete the runs.
+runner_pid=$BASHPID
+trap '[ "$BASHPID" = "$runner_pid" ] && rm -rf "$work"' EXIT
 
 # Waits for the process, or for at most the given seconds; true when it ended in time.
 wait_for() {  # pid seconds
