@@ -145,4 +145,13 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
   return error;
 }
 
+CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
+                                        const std::wstring& displayName, CProcessingContext& context,
+                                        FunctionName& name) {
+  std::wstring text;
+  CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);
+  if (!error.IsNotEmpty()) error = CUserFunctions::CheckName(text, argument->position, name);
+  return error;
+}
+
 }  // namespace NQuorvel

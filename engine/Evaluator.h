@@ -7,6 +7,7 @@
 #include "engine/ErrorText.h"
 #include "engine/ParamPath.h"
 #include "engine/ParsePart.h"
+#include "engine/UserFunctions.h"
 
 namespace NQuorvel {
 
@@ -38,5 +39,11 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
 CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,
                                    const std::wstring& displayName, CProcessingContext& context,
                                    CParam& target, bool allowFlag);
+
+// An argument whose text names a user function: evaluated as a text, then checked (40111 at
+// the argument when it is not a valid name).
+CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
+                                        const std::wstring& displayName, CProcessingContext& context,
+                                        FunctionName& name);
 
 }  // namespace NQuorvel

@@ -1,9 +1,12 @@
 #include "engine/functions/FunctionCompare.h"
 
+#include <cstdint>
+
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "engine/TextUtils.h"
+#include "engine/functions/ParamTarget.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -96,6 +99,38 @@ CErrorText CFunctionCompare::EvaluateCondition(CProcessingContext& context, bool
   }
   result = m_pNot ? !holds : holds;
   return error;
+}
+
+int CFunctionCompare::SetLoopArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+  int answer = SetConditionArgument(lcName, part);
+  if (answer != kArgUnknown) return answer;
+  if (lcName == L"loopnumber") return AssignArgument(m_pLoopNumber, part);
+  if (lcName == L"do") return AssignArgument(m_pDo, part);
+  return kArgUnknown;
+}
+
+CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& output, bool testFirst) {
+  output.clear();
+  std::wstring text;
+  CParamPath loopNumber;
+  CErrorText error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumber);
+  if (error.IsNotEmpty()) return error;
+  for (int64_t pass = 1;; ++pass) {
+    if (m_pLoopNumber) SetParamNumber(context, loopNumber, pass);
+    bool holds = false;
+    if (testFirst) {
+      error = EvaluateCondition(context, holds);
+      if (error.IsNotEmpty() || !holds) return error;
+    }
+    std::wstring body;
+    error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
+    if (error.IsNotEmpty()) return error;
+    output += body;
+    if (!testFirst) {
+      error = EvaluateCondition(context, holds);
+      if (error.IsNotEmpty() || holds) return error;
+    }
+  }
 }
 
 }  // namespace NQuorvel

@@ -31,6 +31,14 @@ public:
   CErrorText EvaluateCondition(CProcessingContext& context, bool& result) const;
 
 protected:
+  // The loop of while (testFirst: the condition before each pass, running while it holds) and
+  // until (the condition after each pass, running until it holds), with their "loopnumber"
+  // and "do" arguments taken by SetLoopArgument.
+  int SetLoopArgument(const std::wstring& lcName, const CParsePartHandle& part);
+  CErrorText RunLoop(CProcessingContext& context, std::wstring& output, bool testFirst);
+
+  CParsePart* m_pLoopNumber = nullptr;
+  CParsePart* m_pDo = nullptr;
   CParsePart* m_pWhat = nullptr;
   CParsePart* m_pComparand = nullptr;
   CParsePart* m_pNot = nullptr;            // a flag: only its presence counts

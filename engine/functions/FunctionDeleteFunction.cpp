@@ -13,11 +13,8 @@ int CFunctionDeleteFunction::SetArgument(const std::wstring& lcName, const CPars
 
 CErrorText CFunctionDeleteFunction::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring text;
-  CErrorText error = EvaluateArgument(*this, m_pName, L"Name", context, text, false);
-  if (error.IsNotEmpty()) return error;
   FunctionName name;
-  error = CUserFunctions::CheckName(text, m_pName->position, name);
+  CErrorText error = EvaluateFunctionNameArgument(*this, m_pName, L"Name", context, name);
   if (error.IsNotEmpty()) return error;
   context.GetUserFunctions().Delete(name);
   return error;

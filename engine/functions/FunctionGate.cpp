@@ -32,11 +32,8 @@ CErrorText CFunctionGate::CollectFunctionNames(const CArgumentList& functions, C
                                                std::vector<FunctionName>& names) const {
   CErrorText error;
   for (const CParsePartHandle& part : functions) {
-    std::wstring text;
-    error = EvaluateArgument(*this, part.Get(), L"Function", context, text, false);
-    if (error.IsNotEmpty()) return error;
     FunctionName name;
-    error = CUserFunctions::CheckName(text, part->position, name);
+    error = EvaluateFunctionNameArgument(*this, part.Get(), L"Function", context, name);
     if (error.IsNotEmpty()) return error;
     names.push_back(name);
   }

@@ -63,11 +63,8 @@ CErrorText CFunctionMakeFunction::CollectArgumentDefinitions(const CArgumentList
 
 CErrorText CFunctionMakeFunction::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring text;
-  CErrorText error = EvaluateArgument(*this, m_pName, L"Name", context, text, false);
-  if (error.IsNotEmpty()) return error;
   FunctionName name;
-  error = CUserFunctions::CheckName(text, m_pName->position, name);
+  CErrorText error = EvaluateFunctionNameArgument(*this, m_pName, L"Name", context, name);
   if (error.IsNotEmpty()) return error;
   if (!m_pContent) {
     CText message(40098, L"");

@@ -12,10 +12,6 @@ public:
   virtual ~CFunctionUntil() {}
   virtual CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
   virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
-
-private:
-  CParsePart* m_pLoopNumber = nullptr;
-  CParsePart* m_pDo = nullptr;
 };
 
 }  // namespace NQuorvel
