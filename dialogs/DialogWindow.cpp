@@ -72,6 +72,7 @@ CDialogWindow::CDialogWindow()
     : m_State(kStateNew),
       m_Destroying(false),
       m_TerminateFired(false),
+      m_FiringTerminate(false),
       m_ExitCode(0),
       m_HasTitle(false),
       m_hAccelerators(NULL),
@@ -143,7 +144,9 @@ int CDialogWindow::Create(const CDialogWindowParams& params) {
 }
 
 void CDialogWindow::Close() {
-  if (m_State == kStateEnded) return;
+  // A terminate handler that closes the dialog leaves the ending to the Close (or the
+  // WM_DESTROY) that fired it, which then has the handler's exit code.
+  if (m_State == kStateEnded || m_FiringTerminate) return;
   FireTerminate();
   if (m_State != kStateRunning) return;
   m_State = kStateEnded;
@@ -153,12 +156,15 @@ void CDialogWindow::Close() {
 
 void CDialogWindow::FireTerminate() {
   if (m_TerminateFired) return;
-  // Marked before the handlers run, so a handler that closes the dialog fires nothing.
+  // Marked before the handlers run, so the event fires once even when one of them ends
+  // the dialog.
   m_TerminateFired = true;
   m_ExitCode = 0;
   if (m_Destroying) return;
   CDialogTerminateEvent event(m_hWnd);
+  m_FiringTerminate = true;
   CSignal<CDialogTerminateEvent>::Fire(event);
+  m_FiringTerminate = false;
   m_ExitCode = event.exitCode;
 }
 

@@ -144,6 +144,7 @@ private:
   int m_State;
   bool m_Destroying;
   bool m_TerminateFired;
+  bool m_FiringTerminate;  // the terminate handlers are running
   int m_ExitCode;
   bool m_HasTitle;
   HACCEL m_hAccelerators;

@@ -54,6 +54,7 @@ public:
     ++terminateCount;
     if (terminateCounter) ++*terminateCounter;
     event.exitCode = terminateExitCode;
+    if (onTerminate) onTerminate(event);
     return true;
   }
 
@@ -66,6 +67,7 @@ public:
   std::function<bool(CDialogMessageEvent&)> onMessage;
   std::function<bool(CDialogCommandEvent&)> onCommand;
   std::function<void(CDialogInitializeEvent&)> onInitialize;
+  std::function<void(CDialogTerminateEvent&)> onTerminate;
   int terminateExitCode = 0;
   int* terminateCounter = nullptr;  // counts terminate events beyond the object's life
 
