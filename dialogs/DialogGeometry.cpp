@@ -196,6 +196,11 @@ SIZE CDialogWindow::MeasureChildText(int id, const std::wstring& text) const {
 }
 
 bool CDialogWindow::GetChildText(HWND control, std::wstring& text, int size) const {
+  // Not every system reports a missing window through the last error.
+  if (!IsWindow(control)) {
+    text.clear();
+    return false;
+  }
   // A buffer of one character can hold no text at all, so reading would always look empty.
   if (size < 2) size = 2;
   for (;;) {
