@@ -36,7 +36,7 @@ public:
   HWND GetControl() const { return m_hControl; }
   COLORREF GetColour() const { return m_Colour; }
 
-  static const COLORREF kDefaultColour = 0xFF0000;  // blue in the 0x00BBGGRR layout
+  static constexpr COLORREF kDefaultColour = 0xFF0000;  // blue in the 0x00BBGGRR layout
 
   // The cursor shared by all links; 0 until an Attach loaded it.
   static HCURSOR GetHandCursor();

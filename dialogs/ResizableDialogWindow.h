@@ -12,7 +12,7 @@
 
 class CResizableDialogWindow : public CDialogWindow {
 public:
-  static const LONG kNoMaximum = 32767;  // in a coordinate of the maximum: no limit
+  static constexpr LONG kNoMaximum = 32767;  // in a coordinate of the maximum: no limit
 
   CResizableDialogWindow();
   virtual ~CResizableDialogWindow();
