@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/LinkControl.h"
+#include "tests/dialogs/TestDialog.h"
+
+using namespace dialogs_test;
+
+namespace {
+
+class CCountingCallback : public ILinkControlCallback {
+public:
+  bool OnLinkClicked(CLinkControl* link) override {
+    ++clicks;
+    last = link;
+    return false;
+  }
+  int clicks = 0;
+  CLinkControl* last = nullptr;
+};
+
+bool IsUnderlined(HWND control) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  LOGFONTW description;
+  if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description))
+    return false;
+  return description.lfUnderline != 0;
+}
+
+// The text colour the parent's WM_CTLCOLORSTATIC answer leaves in a DC, and the answer.
+COLORREF ColourFor(HWND parent, HWND control, LRESULT* answer = nullptr) {
+  HDC dc = CreateCompatibleDC(NULL);
+  SetTextColor(dc, RGB(1, 2, 3));
+  LRESULT result = SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                reinterpret_cast<LPARAM>(control));
+  if (answer) *answer = result;
+  COLORREF colour = GetTextColor(dc);
+  DeleteDC(dc);
+  return colour;
+}
+
+class LinkControl : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(dialog.Create(TestParams(IDD_TEST_BASIC, false)), 0);
+    label = GetDlgItem(dialog.GetHwnd(), IDC_TEST_LABEL);
+    second = GetDlgItem(dialog.GetHwnd(), IDC_TEST_LINK2);
+  }
+  void TearDown() override {
+    dialog.Close();
+    while (TakeQuitMessage()) {
+    }
+  }
+  bool AttachLabel(CLinkControl& link, COLORREF colour = CLinkControl::kDefaultColour) {
+    return link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), label,
+                       &callback, colour);
+  }
+  CTestDialog dialog;
+  HWND label = NULL;
+  HWND second = NULL;
+  CCountingCallback callback;
+};
+
+TEST_F(LinkControl, AttachUnderlinesAndLoadsTheHandCursor) {
+  HFONT original = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+  ASSERT_TRUE(original != NULL);
+  ASSERT_FALSE(IsUnderlined(label));
+  CLinkControl link;
+  ASSERT_TRUE(AttachLabel(link));
+  EXPECT_TRUE(IsUnderlined(label));
+  EXPECT_EQ(link.GetParentWindow(), dialog.GetHwnd());
+  EXPECT_EQ(link.GetControl(), label);
+  ASSERT_TRUE(CLinkControl::GetHandCursor() != NULL);  // cursor 402 of the program
+
+  SetCursor(LoadCursorW(NULL, IDC_ARROW));
+  EXPECT_EQ(SendMessageW(label, WM_SETCURSOR, reinterpret_cast<WPARAM>(label), HTCLIENT), 0);
+  EXPECT_EQ(GetCursor(), CLinkControl::GetHandCursor());
+  EXPECT_EQ(SendMessageW(label, WM_NCHITTEST, 0, 0), HTCLIENT);
+
+  link.Detach();
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), original);
+  EXPECT_FALSE(CSubclassController::IsSubclassed(label));
+  EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
+  EXPECT_EQ(link.GetControl(), static_cast<HWND>(NULL));
+}
+
+TEST_F(LinkControl, ClicksByMouseAndSpaceRelease) {
+  CLinkControl link;
+  ASSERT_TRUE(AttachLabel(link));
+  SendMessageW(label, WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(callback.clicks, 1);
+  EXPECT_EQ(callback.last, &link);
+  SendMessageW(label, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(callback.clicks, 1);  // a press is not a click
+  SendMessageW(label, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(callback.clicks, 2);
+  SendMessageW(label, WM_KEYUP, 'A', 0);
+  EXPECT_EQ(callback.clicks, 2);
+  link.SetCallback(NULL);
+  SendMessageW(label, WM_LBUTTONUP, 0, 0);  // no callback: nothing happens
+  EXPECT_EQ(callback.clicks, 2);
+}
+
+TEST_F(LinkControl, ColoursOnlyItsOwnControl) {
+  HWND empty = GetDlgItem(dialog.GetHwnd(), IDC_TEST_EMPTY);
+  const COLORREF own = ColourFor(dialog.GetHwnd(), empty);  // what the dialog itself sets
+  ASSERT_NE(own, CLinkControl::kDefaultColour);
+  ASSERT_NE(own, RGB(0, 128, 0));
+  CLinkControl link, other;
+  ASSERT_TRUE(AttachLabel(link));
+  ASSERT_TRUE(other.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), second,
+                           &callback, RGB(0, 128, 0)));
+  LRESULT answer = 0;
+  EXPECT_EQ(ColourFor(dialog.GetHwnd(), label, &answer), CLinkControl::kDefaultColour);
+  EXPECT_EQ(answer, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+  EXPECT_EQ(ColourFor(dialog.GetHwnd(), second), RGB(0, 128, 0));
+  // Another static control is left to the dialog's own procedure.
+  EXPECT_EQ(ColourFor(dialog.GetHwnd(), empty), own);
+  other.Detach();
+  EXPECT_EQ(ColourFor(dialog.GetHwnd(), second), own);
+  EXPECT_EQ(ColourFor(dialog.GetHwnd(), label), CLinkControl::kDefaultColour);
+  EXPECT_TRUE(CSubclassController::IsSubclassed(dialog.GetHwnd()));  // still the first link's
+}
+
+TEST_F(LinkControl, AttachAgainAndDestroy) {
+  HFONT original = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+  {
+    CLinkControl link;
+    ASSERT_TRUE(AttachLabel(link));
+    ASSERT_TRUE(AttachLabel(link, RGB(200, 0, 0)));  // detaches first
+    EXPECT_EQ(link.GetColour(), RGB(200, 0, 0));
+    EXPECT_EQ(ColourFor(dialog.GetHwnd(), label), RGB(200, 0, 0));
+    EXPECT_TRUE(IsUnderlined(label));
+  }
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), original);
+  EXPECT_FALSE(CSubclassController::IsSubclassed(label));
+  EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
+}
+
+TEST_F(LinkControl, FailedSubclassLeavesNothingAttached) {
+  HWND bogus = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF8));
+  CLinkControl link;
+  EXPECT_FALSE(link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), bogus,
+                           &callback));
+  EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
+  // The parent fails: the control's subclass is taken back.
+  EXPECT_FALSE(link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, bogus, label, &callback));
+  EXPECT_FALSE(CSubclassController::IsSubclassed(label));
+  EXPECT_FALSE(IsUnderlined(label));
+}
+
+TEST_F(LinkControl, ShellExecuteLinkOpensItsTarget) {
+  CLinkControl link;
+  ASSERT_TRUE(AttachLabel(link));
+  CShellExecuteLink missing(L"Z:\\quorvel-no-such-folder\\no-such-file.qvx");
+  EXPECT_FALSE(missing.OnLinkClicked(&link));
+  EXPECT_EQ(missing.GetTarget(), L"Z:\\quorvel-no-such-folder\\no-such-file.qvx");
+  CShellExecuteLink web;
+  web.SetTarget(L"https://quorvel.example.invalid/x?action=home&source=test");
+  EXPECT_TRUE(web.OnLinkClicked(&link));  // the test prefix hands web addresses to a logger
+  web.SetTarget(NULL);
+  EXPECT_TRUE(web.GetTarget().empty());
+}
+
+}  // namespace
