@@ -290,6 +290,12 @@ bool CINIFile::Save(const CTextEncoding& encoding, const wchar_t* path) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
     }
+    // A read-only file is not replaced, just as it could not be opened for writing.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
     wchar_t pid[16];
     _ultow(GetCurrentProcessId(), pid, 16);
     const std::wstring temporary = target + L"." + pid + L".tmp";
