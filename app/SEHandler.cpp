@@ -37,7 +37,22 @@ int CSEHandler::Report(const EXCEPTION_POINTERS* pointers) {
   }
 }
 
+namespace {
+
+DWORD WINAPI ReportAndExit(LPVOID pointers) {
+  exit(CSEHandler::Report(static_cast<const EXCEPTION_POINTERS*>(pointers)));
+}
+
+}  // namespace
+
+// After a stack overflow the faulting thread has too little stack left for the report's
+// box, so a thread of its own reports and ends the process while this one waits.
 LONG WINAPI CSEHandler::ExceptionFilter(EXCEPTION_POINTERS* pointers) {
+  if (pointers && pointers->ExceptionRecord &&
+      pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    HANDLE thread = CreateThread(NULL, 0, ReportAndExit, pointers, 0, NULL);
+    if (thread) WaitForSingleObject(thread, INFINITE);
+  }
   exit(Report(pointers));
 }
 

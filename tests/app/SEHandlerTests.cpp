@@ -253,6 +253,12 @@ TEST(SEHandlerProcess, AFaultEndsTheProgramWithTheReportAndExitCodeTwo) {
             std::string::npos)
       << divide.output;
   EXPECT_EQ(divide.output.find("invalid"), std::string::npos);
+
+  ProbeResult overflow = RunCrashProbe(folder, L"overflow");
+  EXPECT_EQ(overflow.exitCode, 2u);
+  EXPECT_NE(overflow.output.find("The error was: Stack overflow at address 0x"), std::string::npos)
+      << overflow.output;
+  EXPECT_NE(overflow.output.find("\ntype 16 unowned\nat exit"), std::string::npos);
 }
 
 }  // namespace

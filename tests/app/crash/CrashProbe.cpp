@@ -1,7 +1,7 @@
 // A program that faults on purpose with the unhandled-error report installed. The report's
 // box is written to the file named by the first argument (UTF-8: caption, a line feed, the
 // text) instead of being shown; the at-exit list then appends a line "at exit".
-// Usage: CrashProbe.exe OUTFILE read|divide
+// Usage: CrashProbe.exe OUTFILE read|divide|overflow
 #include <windows.h>
 
 #include <cstdio>
@@ -47,5 +47,7 @@ int wmain(int argc, wchar_t** argv) {
   CSEHandler::Install(ShowUnhandledExceptionReport);
   atexit(AtExit);
   if (wcscmp(argv[2], L"divide") == 0) return 100 / g_Zero;
+  // The code of a stack overflow, raised with stack to spare: the report's own thread runs.
+  if (wcscmp(argv[2], L"overflow") == 0) RaiseException(EXCEPTION_STACK_OVERFLOW, 0, 0, NULL);
   return *g_Null;
 }
