@@ -105,8 +105,8 @@ TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
 // language the user's settings get.
 TEST_F(StartUpTest, RunChoosesTheProgramsLanguage) {
   wcscpy(g_CommandLine, L"Quorvel.exe /x");
-  EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0);
-  EXPECT_EQ(ShellFakes::Boxes().size(), 1u);  // the notice alone
+  EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 1);  // "/x" is no switch
+  EXPECT_EQ(ShellFakes::Boxes().size(), 2u);         // the notice and the feedback
   CLanguageModule* english = g_LanguageModules.FindModule(L"EN");
   ASSERT_NE(english, static_cast<CLanguageModule*>(NULL));
   EXPECT_EQ(english->module, GetModuleHandleW(NULL));
