@@ -238,7 +238,7 @@ std::wstring FullPath(const std::wstring& path) {
 
 // Runs one input under the guard; the outcome, with faults written as findings.
 EFuzzOutcome RunInput(const CFuzzInput& input, uint64_t seed, uint64_t iteration, const std::wstring& folder,
-                      unsigned budgetScale) {
+                      unsigned budgetScale, std::string* detail = NULL) {
   const CFuzzTarget& target = *input.target;
   CFuzzOutcome outcome;
   CFuzzGuard::Begin(target.name, seed, iteration, input.text, target.budgetMs * budgetScale);
@@ -252,6 +252,7 @@ EFuzzOutcome RunInput(const CFuzzInput& input, uint64_t seed, uint64_t iteration
   }
   CFuzzGuard::End();
   if (outcome.kind == kOutcomeFault) CFuzzGuard::WriteFinding("fault", outcome.detail.c_str());
+  if (detail) *detail = outcome.detail;
   return outcome.kind;
 }
 
@@ -560,11 +561,13 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   LARGE_INTEGER frequency, before, after;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&before);
-  EFuzzOutcome kind = RunInput(input, options.seed, options.iteration, folder, options.budgetScale);
+  std::string detail;
+  EFuzzOutcome kind = RunInput(input, options.seed, options.iteration, folder, options.budgetScale, &detail);
   QueryPerformanceCounter(&after);
   bool heap = CFuzzGuard::HeapsValid();
   printf("outcome: %s%s, after %.1f ms\n", kNames[kind], heap ? "" : ", and a heap fails validation",
          double(after.QuadPart - before.QuadPart) * 1000.0 / double(frequency.QuadPart));
+  if (!detail.empty()) printf("%s\n", detail.c_str());
   FuzzEmptyFolder(folder);
   RemoveDirectoryW(folder.c_str());
   return kind == kOutcomeFault || !heap ? kFuzzExitFindings : kFuzzExitClean;
@@ -585,6 +588,12 @@ int wmain(int argc, wchar_t** argv) {
 
   CFuzzSeeds seeds;
   seeds.Load(options.tests);
+  {
+    std::wstring folder = MakeRunFolder(1000 + options.childIndex);
+    AddEncodedSeeds(seeds, folder);
+    FuzzEmptyFolder(folder);
+    RemoveDirectoryW(folder.c_str());
+  }
   if (options.list) {
     for (const auto& pool : seeds.Pools()) printf("pool %-24s %6zu seeds\n", Narrow(pool.first).c_str(), pool.second.size());
     std::wstring folder = MakeRunFolder(0);

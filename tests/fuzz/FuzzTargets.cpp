@@ -35,13 +35,19 @@ const std::vector<std::wstring> kTemplateTokens = {
     L"deletefunction", L"nooutput", L"error", L"process", L"input", L"output", L"sub", L"replace",
     L"split", L"join", L"sum", L"count", L"search", L"changecase", L"addsubparams",
     L"setsubparams", L"unsetsubparams", L"findsubparam", L"sortsubparams", L"subparamcount",
-    L"_writeparamtree", L"name", L"value", L"param", L"what", L"to", L"in", L"content", L"file",
-    L"arg", L"optarg", L"multiarg", L"orderby", L"descending", L"skipifmissing",
-    L"<#set name:\"a\" value:\"1\"#>", L"<#use param:\"a\"#>", L"<#nooutput content:(", L"))#>",
+    L"_writeparamtree", L"param", L"to", L"what", L"value", L"in", L"content", L"file", L"name",
+    L"from", L"with", L"on", L"by", L"start", L"end", L"text", L"then", L"else", L"do", L"is",
+    L"isnot", L"paramset", L"paramnotset", L"islowerthan", L"not", L"casesensitive", L"arg",
+    L"optarg", L"optemptyarg", L"multiarg", L"optmultiarg", L"orderby", L"descending", L"recurse",
+    L"skipifmissing", L"fileencoding", L"indexname", L"indexnumber", L"loopnumber", L"screen",
+    L"functionresult", L"allparams", L"allfunctions", L"function", L"reverse", L"indextype",
+    L"<#set param:\"a\" to:\"1\"#>", L"<#use param:\"a\"#>", L"<#nooutput content:(", L"))#>",
     L"<#makefunction name:\"f\" content:(use param:a) arg:a#>", L"<#f a:(f a:\"x\")#>",
     L"<#decode what:\"", L"\" from:\"xmltree\" to:\"t\"#>", L"<#encode what:t for:\"xmltree\"#>",
-    L"<#split what:\"a,b,c\" on:\",\" to:\"l\"#>", L"<#join param:\"l\" with:\";\"#>",
-    L"_BasePath", L"_InFile", L"_CurrentFile", L"_OutFile",
+    L"<#split what:\"a,b,c\" on:\",\" param:\"l\"#>", L"<#join param:\"l\" with:\";\"#>",
+    L"<#foreach in:\"l\" value:\"v\" do:(use param:v)#>", L"<#gate allparams content:(",
+    L"<#process content:(", L"<#output file:\"f.txt\" content:\"x\"#>", L"<#input file:\"f.txt\"#>",
+    L"_BasePath", L"_InFile", L"_CurrentFile", L"_OutFile", L"_CurrentInFile",
 };
 
 const std::vector<std::wstring> kXmlTokens = {
@@ -99,7 +105,9 @@ std::string Narrow(const std::wstring& text, size_t max = 200) {
 }
 
 CFuzzOutcome Result() { return CFuzzOutcome{kOutcomeResult, std::string()}; }
-CFuzzOutcome Error() { return CFuzzOutcome{kOutcomeError, std::string()}; }
+CFuzzOutcome Error(const CErrorText& error = CErrorText()) {
+  return CFuzzOutcome{kOutcomeError, Narrow(error.GetErrorText())};
+}
 CFuzzOutcome Fault(const std::string& detail) { return CFuzzOutcome{kOutcomeFault, detail}; }
 
 // An engine error is lines, each "- " and a message (the first may come after a CR LF).
@@ -137,7 +145,7 @@ CFuzzOutcome RunParser(const CFuzzTarget&, const CFuzzSeed&, const std::wstring&
   if (error.IsNotEmpty()) {
     if (!IsClearError(error) || error.GetErrorText().find(L"\r\n") != std::wstring::npos)
       return Fault("parse error is not one positioned line: " + Narrow(error.GetErrorText()));
-    return Error();
+    return Error(error);
   }
   if (!parser.GetRoot().HasValue()) return Fault("no root after a successful parse");
   // Every part's name or literal stands where its position says; lines and columns agree
@@ -235,7 +243,7 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
   }
   if (error.IsNotEmpty()) {
     if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
-    return Error();
+    return Error(error);
   }
   // Text without scripts and without doubled delimiters comes out as it went in.
   if (input.find(L"<#") == std::wstring::npos && input.find(L"#>#>") == std::wstring::npos &&
@@ -258,7 +266,7 @@ CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::w
                               result, false);
   if (error.IsNotEmpty()) {
     if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
-    return Error();
+    return Error(error);
   }
   return Result();
 }
@@ -533,8 +541,8 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   pools.reserve(sizeof kDecoders / sizeof kDecoders[0]);
   for (const auto& decoder : kDecoders) {
     pools.push_back(L"decode-" + std::wstring(decoder.format));
-    targets.push_back(CFuzzTarget{decoder.name, pools.back().c_str(), decoder.format, 3000, false, 2,
-                                  decoder.tokens, RunDecode, DecodeAvailable});
+    targets.push_back(CFuzzTarget{decoder.name, pools.back().c_str(), decoder.format, 3000, false, 1,
+                                  decoder.tokens, RunDecode, DecodeAvailable});  // weight 1 each: 13 of them
   }
   return targets;
 }
@@ -542,6 +550,29 @@ const std::vector<CFuzzTarget>& BuildTargets() {
 bool IsNameText(wchar_t c) { return IsNameChar(c); }
 
 }  // namespace
+
+void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
+  static const CFuzzSeed kNoSeed;
+  const CFuzzSeedPool text = seeds.Pool(L"text");  // a copy: the pools grow below
+  if (text.empty()) return;
+  for (const CFuzzTarget& target : FuzzTargets()) {
+    if (!target.format || !target.available(target, folder)) continue;
+    const std::wstring format = target.format;
+    const bool tree = format == L"xmltree" || format == L"urlparams" || format.find(L"line") != std::wstring::npos;
+    const std::wstring encode =
+        tree ? L"<#decode what:input from:\"csvlines\" to:\"t\"#><#encode what:t for:\"" + format + L"\"#>"
+             : L"<#encode what:input for:\"" + format + L"\"#>";
+    const size_t count = text.size() < 24 ? text.size() : 24;
+    for (size_t k = 0; k < count; ++k) {
+      const CFuzzSeed& source = text[k * text.size() / count];
+      if (source.text.size() > 4096) continue;
+      std::wstring result;
+      if (!Evaluate(encode, kNoSeed, folder, {{L"input", source.text}}, result, false).IsNotEmpty() &&
+          !result.empty())
+        seeds.Add(target.pool, result, L"encoded " + source.origin);
+    }
+  }
+}
 
 const std::vector<CFuzzTarget>& FuzzTargets() { return BuildTargets(); }
 

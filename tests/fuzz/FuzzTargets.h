@@ -46,6 +46,10 @@ struct CFuzzTarget {
 const std::vector<CFuzzTarget>& FuzzTargets();
 const CFuzzTarget* FindFuzzTarget(const std::string& name);
 
+// Adds to each decoder's pool what its encoder makes of some text seeds (tree formats: of
+// the seeds read as CSV lines), so that every decoder starts from well-formed texts too.
+void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder);
+
 // Takes the loop calls out of a template that is to be evaluated (while, until and for
 // would run as long as a mutated condition says), and the paths that lead out of the run
 // folder to the source tree (drive Z:, device paths), without moving any other text.
