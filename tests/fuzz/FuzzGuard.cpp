@@ -27,6 +27,7 @@ std::atomic<LONG> g_Dying(0);
 wchar_t g_Folder[MAX_PATH];
 
 size_t g_MaxLength = 0;
+bool g_OverrunIsSlow = false;
 char g_Program[MAX_PATH];  // this program's file name, for the replay note
 std::atomic<size_t> g_LiveBytes(0);
 size_t g_MemoryLimit = SIZE_MAX;
@@ -135,6 +136,7 @@ DWORD WINAPI Watchdog(LPVOID) {
     ULONGLONG start = g_StartTick.load();
     if (!start) continue;
     if (GetTickCount64() - start > g_BudgetMs.load() && g_StartTick.load() == start) {
+      if (g_OverrunIsSlow) TerminateProcess(GetCurrentProcess(), kFuzzExitSlow);
       FixedText detail;
       detail.Add("no end after ");
       detail.AddNumber(g_BudgetMs.load());
@@ -319,6 +321,8 @@ bool CFuzzGuard::HeapsValid() {
 }
 
 void CFuzzGuard::SetMaxLength(size_t units) { g_MaxLength = units; }
+
+void CFuzzGuard::SetOverrunIsSlow(bool slow) { g_OverrunIsSlow = slow; }
 
 void CFuzzGuard::SetMemoryLimit(size_t bytes) { g_MemoryLimit = bytes; }
 

@@ -19,6 +19,7 @@ enum {
   kFuzzExitHang = 21,
   kFuzzExitHeap = 22,
   kFuzzExitTerminate = 23,
+  kFuzzExitSlow = 24,  // over budget where slowness proves nothing (see SetOverrunIsSlow)
 };
 
 class CFuzzGuard {
@@ -37,6 +38,11 @@ public:
   // Writes the current input as <kind>-<target>-s<seed>-i<iteration>.input (UTF-16 units as
   // they are) with a readable .txt beside it, and appends a report line. Allocates nothing.
   static void WriteFinding(const char* kind, const char* detail);
+
+  // Under Wine's checking heap an input can take far longer than its budget without any
+  // fault of its own: then an overrun ends the process with kFuzzExitSlow and writes
+  // nothing, and the supervisor runs the input again without heap checking to decide.
+  static void SetOverrunIsSlow(bool slow);
 
   // The input length limit that report lines name, for replaying an iteration.
   static void SetMaxLength(size_t units);

@@ -55,7 +55,8 @@ struct COptions {
   // take shorter inputs and longer budgets; the other children look for hangs at full size.
   int heapJobs = -1;       // -1: half of the jobs, at least one
   DWORD heapFlags = 0x30;  // FLG_HEAP_ENABLE_TAIL_CHECK | FLG_HEAP_ENABLE_FREE_CHECK
-  size_t heapMaxLength = 4096;
+  size_t heapMaxLength = 2048;
+  bool heapChecked = false;  // a child: this process runs under heap checking
   unsigned budgetScale = 1;
   unsigned validateEvery = 1;
   bool list = false;
@@ -63,6 +64,7 @@ struct COptions {
   uint64_t iteration = 0;
   std::wstring print;
   std::wstring replay;
+  bool quiet = false;
   // A child's part of the work.
   bool child = false;
   unsigned childIndex = 0;
@@ -113,6 +115,8 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.memoryLimitMb = size_t(_wcstoui64(value.c_str(), NULL, 10));
     } else if (arg == L"--heap-jobs") {
       options.heapJobs = _wtoi(value.c_str());
+    } else if (arg == L"--heap-checked") {
+      options.heapChecked = value == L"1";
     } else if (arg == L"--heap-max-length") {
       options.heapMaxLength = size_t(_wcstoui64(value.c_str(), NULL, 10));
     } else if (arg == L"--budget-scale") {
@@ -126,6 +130,8 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.iteration = _wcstoui64(value.c_str(), NULL, 10);
     } else if (arg == L"--print") {
       options.print = value;
+    } else if (arg == L"--quiet") {
+      options.quiet = value == L"1";
     } else if (arg == L"--replay") {
       options.replay = value;
     } else if (arg == L"--child") {
@@ -273,6 +279,7 @@ int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
   for (const CFuzzTarget& target : FuzzTargets()) slot[&target] = int(&target - &FuzzTargets()[0]);
   CFuzzGuard::SetMemoryLimit(options.memoryLimitMb << 20);
   CFuzzGuard::SetMaxLength(options.maxLength);
+  CFuzzGuard::SetOverrunIsSlow(options.heapChecked);
   unsigned sinceValidation = 0;
   int result = kFuzzExitClean;
   CFuzzInput input;
@@ -363,7 +370,8 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
                       L" --deadline-tick " + std::to_wstring(deadline) + L" --status " + statusName +
                       L" --seed " + std::to_wstring(options.seed) + L" --tests \"" + options.tests + L"\" --out \"" +
                       options.out + L"\" --max-length " + std::to_wstring(maxLength) +
-                      L" --budget-scale " + std::to_wstring(checked ? 10u * options.budgetScale : options.budgetScale) +
+                      L" --budget-scale " + std::to_wstring(checked ? 5u * options.budgetScale : options.budgetScale) +
+                      L" --heap-checked " + (checked ? L"1" : L"0") +
                       L" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) + L" --validate-every " +
                       std::to_wstring(options.validateEvery);
   if (!options.targets.empty()) {
@@ -384,6 +392,28 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
   CloseHandle(child.process.hThread);
   child.running = true;
   return true;
+}
+
+// Runs one iteration again in a process without heap checking (an overrun under the
+// checking heap proves nothing); that process writes a finding if the input hangs there too.
+void ConfirmSlowInput(const COptions& options, const CFuzzTarget& target, uint64_t iteration, size_t maxLength) {
+  std::wstring line = L"\"" + OwnPath() + L"\" --target " + FuzzFromUtf8(target.name) + L" --seed " +
+                      std::to_wstring(options.seed) + L" --iteration " + std::to_wstring(iteration) +
+                      L" --max-length " + std::to_wstring(maxLength) + L" --tests \"" + options.tests +
+                      L"\" --out \"" + options.out + L"\" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) +
+                      L" --quiet 1";
+  std::vector<wchar_t> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  std::vector<wchar_t> environment = EnvironmentWith(L"-all");
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(OwnPath().c_str(), buffer.data(), NULL, NULL, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                      environment.data(), NULL, &startup, &process))
+    return;
+  CloseHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, 120000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, kFuzzExitHang);
+  CloseHandle(process.hProcess);
 }
 
 std::vector<std::string> ReadReport(const std::wstring& folder) {
@@ -449,7 +479,7 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
     if (!StartChild(options, k, k, deadline, children[k], name)) return kFuzzExitUsage;
   }
 
-  unsigned deaths = 0;
+  unsigned deaths = 0, slowInputs = 0;
   for (;;) {
     bool anyRunning = false;
     for (unsigned k = 0; k < options.jobs; ++k) {
@@ -469,9 +499,17 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
       CloseHandle(child.process.hProcess);
       child.running = false;
       if (code == kFuzzExitClean || code == kFuzzExitFindings) continue;
-      ++deaths;
       uint64_t last = uint64_t(child.status->current);
-      if (code != kFuzzExitCrash && code != kFuzzExitHang && code != kFuzzExitHeap && code != kFuzzExitTerminate) {
+      if (code == kFuzzExitSlow) {
+        CFuzzInput input;
+        MakeInput(seeds, targets, options.seed, last, std::min(options.maxLength, options.heapMaxLength), input);
+        ConfirmSlowInput(options, *input.target, last, std::min(options.maxLength, options.heapMaxLength));
+        ++slowInputs;
+      } else {
+        ++deaths;
+      }
+      if (code == kFuzzExitSlow) {
+      } else if (code != kFuzzExitCrash && code != kFuzzExitHang && code != kFuzzExitHeap && code != kFuzzExitTerminate) {
         // Died without a word (killed, or its handler could not run): the input is made again.
         CFuzzInput input;
         MakeInput(seeds, targets, options.seed, last,
@@ -515,9 +553,10 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
     printf("%-24s %10lld %10lld %10lld %8lld %7lld\n", target->name, n, totals[t][kOutcomeResult],
            totals[t][kOutcomeError], totals[t][kOutcomeResource], totals[t][kOutcomeFault]);
   }
-  printf("%lld inputs in %.0f s (%.0f a second), seed %llu, %u process(es), %u restart(s), %ld box(es) pressed\n",
+  printf("%lld inputs in %.0f s (%.0f a second), seed %llu, %u process(es) (%d heap-checked), %u restart(s), "
+         "%u slow under heap checking and run again, %ld box(es) pressed\n",
          all, elapsed, elapsed > 0 ? double(all) / elapsed : 0.0, (unsigned long long)options.seed, options.jobs,
-         deaths, boxes);
+         options.heapJobs, deaths, slowInputs, boxes);
   std::vector<std::string> findings = ReadReport(options.out);
   if (findings.empty()) {
     printf("no findings\n");
@@ -531,7 +570,7 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
 // One input, made again from its iteration or read from a file.
 int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   std::wstring folder = MakeRunFolder(0);
-  std::vector<const CFuzzTarget*> targets = ChooseTargets(options, folder, false);
+  std::vector<const CFuzzTarget*> targets = ChooseTargets(options, folder, options.quiet);
   if (targets.empty() || (!options.replay.empty() && targets.size() != 1)) {
     fprintf(stderr, "--replay needs one --target that this build has\n");
     return kFuzzExitUsage;
@@ -550,13 +589,15 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   } else {
     MakeInput(seeds, targets, options.seed, options.iteration, options.maxLength, input);
   }
-  printf("target %s, %zu units, from %s\n", input.target->name, input.text.size(),
+  if (!options.quiet)
+    printf("target %s, %zu units, from %s\n", input.target->name, input.text.size(),
          Narrow(input.seed->origin).c_str());
   if (!options.print.empty()) {
     std::string bytes(reinterpret_cast<const char*>(input.text.data()), input.text.size() * sizeof(wchar_t));
     return FuzzWriteFile(options.print, bytes) ? kFuzzExitClean : kFuzzExitUsage;
   }
   CFuzzGuard::SetMemoryLimit(options.memoryLimitMb << 20);
+  CFuzzGuard::SetMaxLength(options.maxLength);
   static const char* const kNames[] = {"a result", "a clear error", "the memory cap", "a fault"};
   LARGE_INTEGER frequency, before, after;
   QueryPerformanceFrequency(&frequency);
@@ -565,9 +606,10 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   EFuzzOutcome kind = RunInput(input, options.seed, options.iteration, folder, options.budgetScale, &detail);
   QueryPerformanceCounter(&after);
   bool heap = CFuzzGuard::HeapsValid();
-  printf("outcome: %s%s, after %.1f ms\n", kNames[kind], heap ? "" : ", and a heap fails validation",
+  if (!options.quiet)
+    printf("outcome: %s%s, after %.1f ms\n", kNames[kind], heap ? "" : ", and a heap fails validation",
          double(after.QuadPart - before.QuadPart) * 1000.0 / double(frequency.QuadPart));
-  if (!detail.empty()) printf("%s\n", detail.c_str());
+  if (!detail.empty() && !options.quiet) printf("%s\n", detail.c_str());
   FuzzEmptyFolder(folder);
   RemoveDirectoryW(folder.c_str());
   return kind == kOutcomeFault || !heap ? kFuzzExitFindings : kFuzzExitClean;
