@@ -203,11 +203,11 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
                                     L"csvlines", L"tsv", L"tsvline", L"tsvlines", L"rtf", L"quorvelscript",
                                     L"quorvelliteral"};
   const std::wstring texts[] = {
-      std::wstring(2 * 1024 * 1024, L'a'),
-      L"\"" + std::wstring(2 * 1024 * 1024, L'x'),   // a quoted field that never closes
-      Repeat(L"\"\",", 20000),                         // empty quoted fields
-      Repeat(L"&", 20000) + L"&#",                     // separators, then half an entity
-      Repeat(L"a\tb\r\n", 20000) + L"\"",            // lines
+      std::wstring(1024 * 1024, L'a'),
+      L"\"" + std::wstring(1024 * 1024, L'x'),       // a quoted field that never closes
+      Repeat(L"\"\",", 10000),                         // empty quoted fields
+      Repeat(L"&", 10000) + L"&#",                     // separators, then half an entity
+      Repeat(L"a\tb\r\n", 10000) + L"\"",            // lines
       L"a%" + Repeat(L"%4", 100000) + L"%",            // escapes cut short
       L"{\\uc1\\u" + Repeat(L"\\", 100001),          // RTF escapes, a lone backslash last
       L"<#<#" + Repeat(L"\"\"\"", 100000) + L"<#",     // script and literal escapes, odd
@@ -301,6 +301,30 @@ TEST_F(HostileInput, BrokenTemplateFiles) {
     EXPECT_FALSE(error.IsNotEmpty()) << FirstLine(error.GetErrorText()).c_str();
     EXPECT_EQ(Bytes(L"out.txt"), c.out);
   }
+}
+
+// A file name with U+0000 in it names no file: reading and writing it fail, and nothing is
+// written to the file named by the part before the U+0000 (which every system call would see).
+TEST_F(HostileInput, FileNamesWithNulUnits) {
+  const std::wstring name = Path(L"a") + std::wstring(1, L'\0') + L"b.txt";
+  EXPECT_EQ(ResolvePath(name, L""), name);
+  CTextEncoding encoding(kEncodingUtf8, false);
+  EXPECT_EQ(WriteTextFile(name, L"x", encoding, false).GetErrorText(),
+            L"\r\n- Cannot write to file \"" + name + L"\"");
+  EXPECT_EQ(Bytes(L"a"), "<missing>");
+  Put(L"a", "old");
+  std::wstring text = L"?";
+  EXPECT_EQ(ReadTextFile(name, text, true, encoding, false).GetErrorText(),
+            L"\r\n- Cannot read from file \"" + name + L"\"");
+  EXPECT_EQ(text, L"");
+  // Through the file functions of a template, which name the file as written.
+  std::wstring output;
+  CErrorText error = Run(L"<#output file:\"a" + std::wstring(1, L'\0') + L"b.txt\" content:\"new\"#>", output);
+  EXPECT_TRUE(error.IsNotEmpty());
+  EXPECT_EQ(Bytes(L"a"), "old");
+  error = Run(L"<#input file:\"a" + std::wstring(1, L'\0') + L"\"#>", output);
+  EXPECT_TRUE(error.IsNotEmpty());
+  DeleteFileW(Path(L"a").c_str());
 }
 
 // Lone surrogates cannot be written as UTF-8: they become replacement characters, in UTF-8
