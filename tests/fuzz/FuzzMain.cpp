@@ -7,7 +7,7 @@
 //                [--max-length N] [--memory-limit-mb N] [--heap-flags HEX] [--validate-every N]
 //   quorvel_fuzz --list
 //   quorvel_fuzz --target T --iteration N [--seed S] [--print FILE]   (run or write one input)
-//   quorvel_fuzz --target T --replay FILE                            (run a written input)
+//   quorvel_fuzz --target T --replay FILE [--loops 1]                (run a written input)
 //
 // With --jobs N (default 1) the process supervises N child processes that share the
 // iterations; a child that crashes, hangs or finds heap damage has written the input and a
@@ -130,6 +130,8 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.iteration = _wcstoui64(value.c_str(), NULL, 10);
     } else if (arg == L"--print") {
       options.print = value;
+    } else if (arg == L"--loops") {
+      SetFuzzLoopsAllowed(value == L"1");
     } else if (arg == L"--quiet") {
       options.quiet = value == L"1";
     } else if (arg == L"--replay") {

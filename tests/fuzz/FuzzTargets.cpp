@@ -198,11 +198,17 @@ const wchar_t* const kLoopPrelude =
     L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
     L"<#makefunction name:\"for\" content:()#>";
 
+// How a template is run: from a string to a string as the file functions do, or as the
+// command line does it, from a file to a file in an isolated step.
+enum EFuzzStep { StepString, StepStringIsolated, StepFiles };
+
+bool g_LoopsAllowed = false;
+
 // Runs a template in a fresh context in the (emptied) run folder, with the seed's files
 // and parameters, and the extra parameters given.
 CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::wstring& folder,
                     const std::vector<std::pair<std::wstring, std::wstring> >& extra,
-                    std::wstring& result, bool prelude) {
+                    std::wstring& result, bool prelude, EFuzzStep step = StepString) {
   FuzzEmptyFolder(folder);
   for (const CFuzzSeedFile& file : seed.files)
     if (file.name.find_first_of(L"\\/:") == std::wstring::npos)
@@ -219,15 +225,30 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
       CParam* found = NULL;
       if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
     }
-    if (prelude && HasFunction(L"makefunction")) {
+    if (prelude && !g_LoopsAllowed && HasFunction(L"makefunction")) {
       std::wstring ignored;
       CStringContentSource source(kLoopPrelude);
       CStringContentDest dest(&ignored);
       context.ProcessTemplate(source, dest, false);
     }
-    CStringContentSource source(text);
-    CStringContentDest dest(&result);
-    error = context.ProcessTemplate(source, dest, false);
+    if (step == StepFiles) {
+      // The template as UTF-16 with its mark (it may hold any unit), the output in the
+      // encoding that reading found.
+      std::string bytes("\xFF\xFE");
+      bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+      FuzzWriteFile(folder + L"\\fuzz-template.txt", bytes);
+      CFileContentSource source(folder + L"\\fuzz-template.txt", 0, false, false, true);
+      CFileContentDest dest(folder + L"\\fuzz-output.txt", 0, false, true);
+      error = context.ProcessTemplate(source, dest, true);
+      if (!error.IsNotEmpty()) {
+        CTextEncoding encoding(kEncodingUtf16, false);
+        error = ReadTextFile(folder + L"\\fuzz-output.txt", result, false, encoding, false);
+      }
+    } else {
+      CStringContentSource source(text);
+      CStringContentDest dest(&result);
+      error = context.ProcessTemplate(source, dest, step == StepStringIsolated);
+    }
   }
   return error;
 }
@@ -236,8 +257,11 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
                          const std::wstring& folder) {
   std::wstring result;
   CErrorText error;
+  // Mostly as the file functions run templates; now and then as the command line does.
+  const uint32_t h = Hash(input);
+  const EFuzzStep step = h % 8 == 0 ? StepFiles : h % 8 == 1 ? StepStringIsolated : StepString;
   try {
-    error = Evaluate(input, seed, folder, {}, result, true);
+    error = Evaluate(input, seed, folder, {}, result, true, step);
   } catch (const std::bad_alloc&) {
     return CFuzzOutcome{kOutcomeResource, "memory cap"};
   }
@@ -575,6 +599,8 @@ void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
 }
 
 const std::vector<CFuzzTarget>& FuzzTargets() { return BuildTargets(); }
+
+void SetFuzzLoopsAllowed(bool allowed) { g_LoopsAllowed = allowed; }
 
 const CFuzzTarget* FindFuzzTarget(const std::string& name) {
   for (const CFuzzTarget& target : FuzzTargets())

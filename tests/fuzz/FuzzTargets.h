@@ -46,6 +46,10 @@ struct CFuzzTarget {
 const std::vector<CFuzzTarget>& FuzzTargets();
 const CFuzzTarget* FindFuzzTarget(const std::string& name);
 
+// With loops allowed, templates run without the loop functions hidden (for inputs given by
+// hand with --replay --loops 1; mutated inputs have their loops taken out anyway).
+void SetFuzzLoopsAllowed(bool allowed);
+
 // Adds to each decoder's pool what its encoder makes of some text seeds (tree formats: of
 // the seeds read as CSV lines), so that every decoder starts from well-formed texts too.
 void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder);
