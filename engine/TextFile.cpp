@@ -84,6 +84,14 @@ bool ParseEncodingName(const std::wstring& keyword, uint32_t& type, bool& encodi
   return false;
 }
 
+namespace {
+
+// A name that holds U+0000 names no file: every system call would see only the part before
+// it, a different file. Such paths stay unresolved and are refused by the reader and writer.
+bool NamesNoFile(const std::wstring& path) { return path.find(L'\0') != std::wstring::npos; }
+
+}  // namespace
+
 std::wstring ResolvePath(const std::wstring& path, const std::wstring& base) {
   std::wstring result = path;
   if (path.size() >= 2 && path[0] == L'\\' && path[1] != L'\\') {
@@ -94,7 +102,7 @@ std::wstring ResolvePath(const std::wstring& path, const std::wstring& base) {
       result = (end == std::wstring::npos ? base : base.substr(0, end + 1)) + path;
     }
   }
-  MakeFullPath(result);
+  if (!NamesNoFile(result)) MakeFullPath(result);
   return result;
 }
 
@@ -102,8 +110,8 @@ CErrorText ReadTextFile(const std::wstring& path, std::wstring& text, bool skipI
                         CTextEncoding& encoding, bool encodingGiven) {
   CErrorText error;
   text.clear();
-  bool ok = skipIfMissing;
-  if (_waccess(path.c_str(), 0) == 0) {
+  bool ok = skipIfMissing && !NamesNoFile(path);
+  if (!NamesNoFile(path) && _waccess(path.c_str(), 0) == 0) {
     std::string bytes;
     ok = ReadAllBytes(path, bytes);
     if (ok) {
@@ -121,6 +129,10 @@ CErrorText ReadTextFile(const std::wstring& path, std::wstring& text, bool skipI
 CErrorText WriteTextFile(const std::wstring& path, const std::wstring& text,
                          const CTextEncoding& encoding, bool encodingGiven) {
   CErrorText error;
+  if (NamesNoFile(path)) {
+    AppendFileError(error, 40127, path, encoding.type);
+    return error;
+  }
   CEncodeResult encoded = WideToMultiByte(text, encoding);
   if (encoded.success && encoded.lossy) {
     if (encodingGiven) {

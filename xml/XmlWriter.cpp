@@ -12,6 +12,8 @@
 namespace {
 
 // Counts characters, and stores them too when it has a buffer; never writes past capacity.
+// Counting alone adds runs of tabs at once: indentation grows with the square of the depth,
+// and a deep tree must not take that long to be found too long (see WriteXmlElement).
 struct XmlTextSink {
   wchar_t* buffer;
   size_t capacity;
@@ -25,6 +27,11 @@ struct XmlTextSink {
     for (; *text; ++text) Put(*text);
   }
   void PutTabs(int n) {
+    if (n <= 0) return;
+    if (!buffer) {
+      count += uint64_t(n);
+      return;
+    }
     for (int i = 0; i < n; ++i) Put(L'\t');
   }
   void PutEncoded(const wchar_t* text) {
@@ -141,7 +148,11 @@ const XmlNodeRecord* WriteItem(WriteFrame& frame, XmlTextSink& sink) {
   return NULL;
 }
 
-// Writes top and its subtree at level; false when out of memory.
+// Longer texts are not made (lengths are ints): counting stops as soon as it passes this.
+const uint64_t XmlMaxTextLength = uint64_t(INT_MAX) - 1;
+
+// Writes top and its subtree at level; false when out of memory or the text grows beyond
+// XmlMaxTextLength.
 bool WriteXmlElement(const XmlNodeRecord* top, int level, XmlTextSink& sink) {
   WriteFrame* stack = NULL;
   int capacity = 0;
@@ -149,6 +160,10 @@ bool WriteXmlElement(const XmlNodeRecord* top, int level, XmlTextSink& sink) {
   if (!XmlReserve(stack, capacity, depth, 16)) return false;
   stack[depth++] = BeginElement(top, level, sink);
   while (depth > 0) {
+    if (sink.count > XmlMaxTextLength) {
+      free(stack);
+      return false;
+    }
     WriteFrame& frame = stack[depth - 1];
     if (frame.next >= XmlItemCount(frame.record)) {
       EndElement(frame, sink);
@@ -176,7 +191,7 @@ wchar_t* CXmlNode::CreateXmlText(const CXmlNode& node, bool format, int* length)
   if (!record) return NULL;
   int level = format && g_XmlOptions.TrimWhiteSpace ? 0 : -1;
   XmlTextSink counter = {NULL, 0, 0};
-  if (!WriteXmlElement(record, level, counter) || counter.count >= uint64_t(INT_MAX) ||
+  if (!WriteXmlElement(record, level, counter) || counter.count > XmlMaxTextLength ||
       counter.count >= uint64_t(SIZE_MAX / sizeof(wchar_t)))
     return NULL;
   size_t count = size_t(counter.count);

@@ -1,0 +1,331 @@
+#include "tests/fuzz/FuzzGuard.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cwchar>
+#include <exception>
+#include <new>
+
+namespace {
+
+// The current input. Written by the fuzzing thread between inputs, read by the handlers.
+struct Current {
+  const char* target;
+  uint64_t seed;
+  uint64_t iteration;
+  const wchar_t* text;
+  size_t length;
+};
+Current g_Current = {"none", 0, 0, NULL, 0};
+std::atomic<ULONGLONG> g_StartTick(0);  // 0 = no input running
+std::atomic<unsigned> g_BudgetMs(0);
+std::atomic<unsigned> g_BoxesPressed(0);
+std::atomic<LONG> g_Dying(0);
+wchar_t g_Folder[MAX_PATH];
+
+size_t g_MaxLength = 0;
+bool g_OverrunIsSlow = false;
+char g_Program[MAX_PATH];  // this program's file name, for the replay note
+std::atomic<size_t> g_LiveBytes(0);
+size_t g_MemoryLimit = SIZE_MAX;
+
+// Allocation-free text building into fixed buffers.
+struct FixedText {
+  char text[1024];
+  size_t length = 0;
+  void Add(const char* s) {
+    while (*s && length + 1 < sizeof text) text[length++] = *s++;
+    text[length] = 0;
+  }
+  void AddNumber(uint64_t n) {
+    char digits[24];
+    int k = 0;
+    do {
+      digits[k++] = char('0' + n % 10);
+      n /= 10;
+    } while (n);
+    while (k > 0 && length + 1 < sizeof text) text[length++] = digits[--k];
+    text[length] = 0;
+  }
+  void AddHex(uint64_t n) {
+    static const char hex[] = "0123456789ABCDEF";
+    Add("0x");
+    for (int shift = 28; shift >= 0; shift -= 4)
+      if (length + 1 < sizeof text) text[length++] = hex[(n >> shift) & 15];
+    text[length] = 0;
+  }
+};
+
+void WidenInto(wchar_t* out, size_t capacity, const wchar_t* folder, const char* name) {
+  size_t k = 0;
+  for (; folder[k] && k + 1 < capacity; ++k) out[k] = folder[k];
+  if (k + 1 < capacity) out[k++] = L'\\';
+  for (; *name && k + 1 < capacity; ++name) out[k++] = wchar_t(*name);
+  out[k] = 0;
+}
+
+HANDLE OpenForWrite(const wchar_t* path, bool append) {
+  return CreateFileW(path, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     NULL, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+void WriteAll(HANDLE file, const void* data, size_t bytes) {
+  const char* p = static_cast<const char*>(data);
+  while (bytes > 0) {
+    DWORD chunk = bytes > (1u << 20) ? (1u << 20) : DWORD(bytes), written = 0;
+    if (!WriteFile(file, p, chunk, &written, NULL) || written == 0) return;
+    p += written;
+    bytes -= written;
+  }
+}
+
+// The input with every unit outside printable ASCII as \uXXXX (line feeds kept).
+void WriteReadable(HANDLE file, const wchar_t* text, size_t length) {
+  static const char hex[] = "0123456789ABCDEF";
+  char buffer[4096];
+  size_t used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (used + 8 > sizeof buffer) {
+      WriteAll(file, buffer, used);
+      used = 0;
+    }
+    wchar_t c = text[i];
+    if (c == L'\n' || (c >= 0x20 && c < 0x7F && c != L'\\')) {
+      buffer[used++] = char(c);
+    } else if (c == L'\\') {
+      buffer[used++] = '\\';
+      buffer[used++] = '\\';
+    } else {
+      buffer[used++] = '\\';
+      buffer[used++] = 'u';
+      for (int shift = 12; shift >= 0; shift -= 4) buffer[used++] = hex[(c >> shift) & 15];
+    }
+  }
+  WriteAll(file, buffer, used);
+}
+
+[[noreturn]] void Die(const char* kind, const char* detail, int exitCode) {
+  // The first fault writes; a second one (the hung thread crashing meanwhile) only ends.
+  // A hung thread is not suspended: it might hold a lock that writing the files needs.
+  if (g_Dying.exchange(1) == 0) CFuzzGuard::WriteFinding(kind, detail);
+  TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+  for (;;) Sleep(1000);
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
+  FixedText detail;
+  detail.Add("exception ");
+  detail.AddHex(info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0);
+  if (info && info->ExceptionRecord) {
+    detail.Add(" at ");
+    detail.AddHex(uint64_t(uintptr_t(info->ExceptionRecord->ExceptionAddress)) & 0xFFFFFFFFu);
+  }
+  Die("crash", detail.text, kFuzzExitCrash);
+}
+
+void OnTerminate() { Die("crash", "std::terminate (an exception left the system's code)", kFuzzExitTerminate); }
+
+void OnAbort(int) { Die("crash", "abort", kFuzzExitTerminate); }
+
+DWORD WINAPI Watchdog(LPVOID) {
+  for (;;) {
+    Sleep(25);
+    ULONGLONG start = g_StartTick.load();
+    if (!start) continue;
+    if (GetTickCount64() - start > g_BudgetMs.load() && g_StartTick.load() == start) {
+      if (g_OverrunIsSlow) TerminateProcess(GetCurrentProcess(), kFuzzExitSlow);
+      FixedText detail;
+      detail.Add("no end after ");
+      detail.AddNumber(g_BudgetMs.load());
+      detail.Add(" ms");
+      Die("hang", detail.text, kFuzzExitHang);
+    }
+  }
+}
+
+BOOL CALLBACK PressBox(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (wcscmp(name, L"#32770") != 0) return TRUE;
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ++g_BoxesPressed;
+  return TRUE;
+}
+
+DWORD WINAPI BoxPresser(LPVOID) {
+  for (;;) {
+    Sleep(50);
+    if (g_StartTick.load()) EnumWindows(PressBox, 0);
+  }
+}
+
+void* Allocate(size_t size) {
+  if (size > g_MemoryLimit || g_LiveBytes.load() > g_MemoryLimit - size) throw std::bad_alloc();
+  void* block = malloc(size + 16);
+  if (!block) throw std::bad_alloc();
+  *static_cast<size_t*>(block) = size;
+  g_LiveBytes += size;
+  return static_cast<char*>(block) + 16;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  char* block = static_cast<char*>(p) - 16;
+  g_LiveBytes -= *reinterpret_cast<size_t*>(block);
+  free(block);
+}
+
+}  // namespace
+
+// Every C++ allocation goes through the cap.
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return NULL;
+  }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (...) {
+    return NULL;
+  }
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+void CFuzzGuard::Install(const std::wstring& findingsFolder) {
+  wchar_t program[MAX_PATH] = {};
+  GetModuleFileNameW(NULL, program, MAX_PATH);
+  const wchar_t* name = wcsrchr(program, L'\\') ? wcsrchr(program, L'\\') + 1 : program;
+  for (size_t k = 0; name[k] && k + 1 < MAX_PATH; ++k) g_Program[k] = char(name[k] < 128 ? name[k] : '?');
+  wcsncpy(g_Folder, findingsFolder.c_str(), MAX_PATH - 1);
+  g_Folder[MAX_PATH - 1] = 0;
+  // Room for the handler after a stack overflow.
+  ULONG guarantee = 64 * 1024;
+  SetThreadStackGuarantee(&guarantee);
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(OnUnhandledException);
+  std::set_terminate(OnTerminate);
+  signal(SIGABRT, OnAbort);
+  CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
+  CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
+}
+
+void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input) {
+  g_Current.target = target;
+  g_Current.seed = seed;
+  g_Current.iteration = iteration;
+  g_Current.text = input.data();
+  g_Current.length = input.size();
+}
+
+void CFuzzGuard::Begin(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input,
+                       unsigned budgetMs) {
+  Describe(target, seed, iteration, input);
+  g_BudgetMs = budgetMs;
+  g_StartTick = GetTickCount64();
+}
+
+void CFuzzGuard::End() { g_StartTick = 0; }
+
+void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
+  FixedText name;
+  name.Add(kind);
+  name.Add("-");
+  name.Add(g_Current.target);
+  name.Add("-s");
+  name.AddNumber(g_Current.seed);
+  name.Add("-i");
+  name.AddNumber(g_Current.iteration);
+  size_t stem = name.length;
+  wchar_t path[MAX_PATH + 64];
+
+  name.Add(".input");
+  WidenInto(path, sizeof path / sizeof path[0], g_Folder, name.text);
+  HANDLE file = OpenForWrite(path, false);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (g_Current.text) WriteAll(file, g_Current.text, g_Current.length * sizeof(wchar_t));
+    CloseHandle(file);
+  }
+  name.length = stem;
+  name.text[stem] = 0;
+  name.Add(".txt");
+  WidenInto(path, sizeof path / sizeof path[0], g_Folder, name.text);
+  file = OpenForWrite(path, false);
+  if (file != INVALID_HANDLE_VALUE) {
+    if (g_Current.text) WriteReadable(file, g_Current.text, g_Current.length);
+    CloseHandle(file);
+  }
+
+  FixedText line;
+  line.Add(kind);
+  line.Add(" target=");
+  line.Add(g_Current.target);
+  line.Add(" seed=");
+  line.AddNumber(g_Current.seed);
+  line.Add(" iteration=");
+  line.AddNumber(g_Current.iteration);
+  line.Add(" length=");
+  line.AddNumber(g_Current.length);
+  line.Add(" file=");
+  name.length = stem;
+  name.text[stem] = 0;
+  line.Add(name.text);
+  line.Add(".input (replay: ");
+  line.Add(g_Program);
+  line.Add(" --target ");
+  line.Add(g_Current.target);
+  line.Add(" --seed ");
+  line.AddNumber(g_Current.seed);
+  line.Add(" --iteration ");
+  line.AddNumber(g_Current.iteration);
+  if (g_MaxLength) {
+    line.Add(" --max-length ");
+    line.AddNumber(g_MaxLength);
+  }
+  line.Add("): ");
+  line.Add(detail);
+  line.Add("\r\n");
+  WidenInto(path, sizeof path / sizeof path[0], g_Folder, "report.txt");
+  file = OpenForWrite(path, true);
+  if (file != INVALID_HANDLE_VALUE) {
+    WriteAll(file, line.text, line.length);
+    CloseHandle(file);
+  }
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
+}
+
+bool CFuzzGuard::HeapsValid() {
+  HANDLE heaps[64];
+  DWORD count = GetProcessHeaps(64, heaps);
+  if (count > 64) count = 64;
+  for (DWORD i = 0; i < count; ++i)
+    if (!HeapValidate(heaps[i], 0, NULL)) return false;
+  return true;
+}
+
+void CFuzzGuard::SetMaxLength(size_t units) { g_MaxLength = units; }
+
+void CFuzzGuard::SetOverrunIsSlow(bool slow) { g_OverrunIsSlow = slow; }
+
+void CFuzzGuard::SetMemoryLimit(size_t bytes) { g_MemoryLimit = bytes; }
+
+size_t CFuzzGuard::LiveBytes() { return g_LiveBytes.load(); }
+
+unsigned CFuzzGuard::BoxesPressed() { return g_BoxesPressed.load(); }

@@ -1,0 +1,547 @@
+#include "tests/fuzz/FuzzSeeds.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <vector>
+
+#include "engine/ParsePart.h"
+#include "engine/Parser.h"
+#include "foundation/CaseFold.h"
+
+using namespace NQuorvel;
+
+namespace {
+
+const CFuzzSeedPool kNoSeeds;
+
+std::vector<std::wstring> SplitLines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t from = 0;
+  for (;;) {
+    size_t at = text.find(L'\n', from);
+    std::wstring line = text.substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    lines.push_back(line);
+    if (at == std::wstring::npos) return lines;
+    from = at + 1;
+  }
+}
+
+int HexValue(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
+}
+
+// Reads n hexadecimal digits at i; -1 when they are not there.
+long HexAt(const std::wstring& text, size_t i, size_t n) {
+  if (i + n > text.size()) return -1;
+  long value = 0;
+  for (size_t k = 0; k < n; ++k) {
+    int d = HexValue(text[i + k]);
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// The escapes of template fixtures: \r \n \t \\ \uXXXX.
+std::wstring UnescapeFixture(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    wchar_t c = text[++i];
+    long u;
+    if (c == L'r') out += L'\r';
+    else if (c == L'n') out += L'\n';
+    else if (c == L't') out += L'\t';
+    else if (c == L'\\') out += L'\\';
+    else if (c == L'u' && (u = HexAt(text, i + 1, 4)) >= 0) {
+      out += wchar_t(u);
+      i += 4;
+    } else {
+      out += L'\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The escapes of end-to-end fixtures: \\ \n \r \t \s \xHH \uHHHH \{ and {DIR}.
+std::wstring UnescapeEndToEnd(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 5, L"{DIR}") == 0) {
+      out += L"C:\\run";
+      i += 4;
+      continue;
+    }
+    if (text[i] != L'\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    wchar_t c = text[++i];
+    long u;
+    if (c == L'n') out += L'\n';
+    else if (c == L'r') out += L'\r';
+    else if (c == L't') out += L'\t';
+    else if (c == L's') out += L' ';
+    else if (c == L'{') out += L'{';
+    else if (c == L'x' && (u = HexAt(text, i + 1, 2)) >= 0) {
+      out += wchar_t(u);
+      i += 2;
+    } else if (c == L'u' && (u = HexAt(text, i + 1, 4)) >= 0) {
+      out += wchar_t(u);
+      i += 4;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string HexBytes(const std::wstring& body) {
+  std::string bytes;
+  int high = -1;
+  for (wchar_t c : body) {
+    int d = HexValue(c);
+    if (d < 0) continue;
+    if (high < 0) {
+      high = d;
+    } else {
+      bytes += char(high * 16 + d);
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+std::string ToCodePage(const std::wstring& text, UINT codePage) {
+  if (text.empty()) return std::string();
+  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
+  std::string bytes(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, NULL, NULL);
+  return bytes;
+}
+
+// The bytes of a fixture file in one of the fixture encodings.
+std::string EncodeFileBody(const std::wstring& body, const std::wstring& encoding) {
+  if (encoding == L"hex") return HexBytes(body);
+  if (encoding == L"ansi") return ToCodePage(body, 1252);
+  if (encoding == L"bytes") {
+    std::string bytes;
+    for (wchar_t c : body) bytes += char(c & 0xFF);
+    return bytes;
+  }
+  if (encoding.compare(0, 5, L"utf16") == 0) {
+    bool be = encoding.compare(0, 7, L"utf16be") == 0;
+    std::string bytes;
+    if (encoding.size() > 3 && encoding.compare(encoding.size() - 3, 3, L"bom") == 0)
+      bytes = be ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : body) {
+      char lo = char(c & 0xFF), hi = char((c >> 8) & 0xFF);
+      bytes += be ? hi : lo;
+      bytes += be ? lo : hi;
+    }
+    return bytes;
+  }
+  std::string bytes = FuzzToUtf8(body);
+  if (encoding == L"utf8bom") bytes.insert(0, "\xEF\xBB\xBF");
+  return bytes;
+}
+
+// Windows argument quoting: what the splitter reads back as the same item.
+std::wstring QuoteArgument(const std::wstring& item) {
+  if (!item.empty() && item.find_first_of(L" \t\"") == std::wstring::npos) return item;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : item) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+    else out.append(backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+bool Contains(const std::wstring& text, const wchar_t* part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+}  // namespace
+
+bool FuzzReadFile(const std::wstring& path, std::string& bytes) {
+  bytes.clear();
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.append(buffer, got);
+  CloseHandle(h);
+  return true;
+}
+
+bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = bytes.empty() ||
+            (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) && written == bytes.size());
+  CloseHandle(h);
+  return ok;
+}
+
+std::wstring FuzzFromUtf8(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);
+  std::wstring text(size_t(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], n);
+  return text;
+}
+
+std::string FuzzToUtf8(const std::wstring& text) { return ToCodePage(text, CP_UTF8); }
+
+std::vector<std::wstring> FuzzFindFiles(const std::wstring& folder, const std::wstring& suffix) {
+  std::vector<std::wstring> found;
+  std::vector<std::wstring> pending(1, folder);
+  while (!pending.empty()) {
+    std::wstring current = pending.back();
+    pending.pop_back();
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((current + L"\\*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    std::vector<std::wstring> files;
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = current + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        pending.push_back(path);
+      else if (name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        files.push_back(path);
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    found.insert(found.end(), files.begin(), files.end());
+  }
+  // The order of the file system may differ between machines; seeds must not.
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void FuzzEmptyFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = folder + L"\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+      SetFileAttributesW(path.c_str(), data.dwFileAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      FuzzEmptyFolder(path);
+      RemoveDirectoryW(path.c_str());
+    } else {
+      DeleteFileW(path.c_str());
+    }
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+}
+
+CFuzzSeeds::CFuzzSeeds() {}
+
+CFuzzSeeds::~CFuzzSeeds() {}
+
+void CFuzzSeeds::Add(const std::wstring& pool, const CFuzzSeed& seed) {
+  bool& known = m_Known[pool][seed.text];
+  if (known && seed.params.empty() && seed.files.empty()) return;
+  known = true;
+  m_Pools[pool].push_back(seed);
+}
+
+void CFuzzSeeds::Add(const std::wstring& pool, const std::wstring& text, const std::wstring& origin) {
+  CFuzzSeed seed;
+  seed.text = text;
+  seed.origin = origin;
+  Add(pool, seed);
+}
+
+const CFuzzSeedPool& CFuzzSeeds::Pool(const std::wstring& name) const {
+  std::map<std::wstring, CFuzzSeedPool>::const_iterator it = m_Pools.find(name);
+  return it == m_Pools.end() ? kNoSeeds : it->second;
+}
+
+void CFuzzSeeds::Load(const std::wstring& testsFolder) {
+  for (const std::wstring& path : FuzzFindFiles(testsFolder + L"\\engine\\fixtures", L".qtest"))
+    LoadTemplateFixture(path);
+  for (const std::wstring& path : FuzzFindFiles(testsFolder + L"\\app\\e2e", L".e2e"))
+    LoadEndToEndFixture(path);
+  for (const std::wstring& path : FuzzFindFiles(testsFolder, L".cpp")) {
+    if (path.compare(testsFolder.size(), 6, L"\\fuzz\\") == 0) continue;  // the fuzz program's own
+    LoadSourceLiterals(path);
+  }
+  LoadSeedFolder(testsFolder + L"\\fuzz\\seeds");
+}
+
+// A template fixture: its template with the parameters and files it is run with.
+void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
+  std::string bytes;
+  if (!FuzzReadFile(path, bytes)) return;
+  std::vector<std::wstring> lines = SplitLines(FuzzFromUtf8(bytes));
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  struct Section {
+    std::wstring name, arg, option, body;
+    bool first = true;
+  };
+  std::vector<Section> sections;
+  for (const std::wstring& line : lines) {
+    if (line.compare(0, 4, L"=== ") == 0) {
+      Section s;
+      std::vector<std::wstring> words;
+      size_t from = 4;
+      while (from < line.size()) {
+        size_t end = line.find(L' ', from);
+        if (end == std::wstring::npos) end = line.size();
+        if (end > from) words.push_back(line.substr(from, end - from));
+        from = end + 1;
+      }
+      if (!words.empty()) s.name = words[0];
+      if (s.name == L"file" || s.name == L"expect-file") {
+        if (words.size() > 1) s.arg = words[1];
+        if (words.size() > 2) s.option = words[2];
+      } else if (words.size() > 1) {
+        s.option = words[1];
+      }
+      sections.push_back(s);
+      continue;
+    }
+    if (sections.empty()) continue;
+    Section& s = sections.back();
+    if (!s.first) s.body += L'\n';
+    s.body += line;
+    s.first = false;
+  }
+  CFuzzSeed seed;
+  seed.origin = path;
+  bool hasTemplate = false;
+  for (Section& s : sections) {
+    if (s.option == L"escaped") s.body = UnescapeFixture(s.body);
+    if (s.name == L"template") {
+      seed.text = s.body;
+      hasTemplate = true;
+    } else if (s.name == L"params") {
+      for (const std::wstring& line : SplitLines(s.body)) {
+        size_t eq = line.find(L'=');
+        if (eq == std::wstring::npos) continue;
+        seed.params.push_back(std::make_pair(line.substr(0, eq), UnescapeFixture(line.substr(eq + 1))));
+        Add(L"qualifier", line.substr(0, eq), path);
+      }
+    } else if (s.name == L"file") {
+      CFuzzSeedFile file;
+      file.name = s.arg;
+      file.bytes = EncodeFileBody(s.body, s.option);
+      seed.files.push_back(file);
+      Add(L"text", s.body, path);
+    }
+  }
+  if (!hasTemplate) return;
+  Add(L"template", seed);
+  HarvestTemplate(seed.text, path);
+}
+
+// An end-to-end fixture: its items as one argument text, and the texts of its files.
+void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
+  std::string bytes;
+  if (!FuzzReadFile(path, bytes)) return;
+  std::wstring arguments;
+  std::wstring* last = NULL;
+  std::vector<std::wstring> items;
+  std::vector<std::wstring> datas;
+  std::wstring key;
+  for (const std::wstring& line : SplitLines(FuzzFromUtf8(bytes))) {
+    if (line.compare(0, 2, L"+ ") == 0) {
+      if (last) *last += UnescapeEndToEnd(line.substr(2));
+      continue;
+    }
+    size_t colon = line.find(L':');
+    if (line.empty() || line[0] == L'#' || colon == std::wstring::npos) continue;
+    key = line.substr(0, colon);
+    std::wstring value = colon + 2 <= line.size() ? UnescapeEndToEnd(line.substr(colon + 2)) : L"";
+    last = NULL;
+    if (key == L"arg") {
+      items.push_back(value);
+      last = &items.back();
+    } else if (key == L"data") {
+      if (datas.empty()) datas.push_back(std::wstring());
+      datas.back() += value;
+      last = &datas.back();
+    } else if (key == L"file" || key == L"out") {
+      datas.push_back(std::wstring());
+    }
+  }
+  for (const std::wstring& item : items) {
+    if (!arguments.empty()) arguments += L' ';
+    arguments += QuoteArgument(item);
+  }
+  Add(L"cmdline", arguments, path);
+  for (const std::wstring& data : datas) {
+    if (data.empty()) continue;
+    Add(L"template", data, path);
+    Add(L"cmdline", data, path);
+    HarvestTemplate(data, path);
+  }
+}
+
+// Every wide string literal of a test source, in the pools its file name suggests.
+void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
+  std::string bytes;
+  if (!FuzzReadFile(path, bytes)) return;
+  const std::wstring source = FuzzFromUtf8(bytes);
+  const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+  std::vector<std::wstring> pools;
+  if (Contains(name, L"Xml")) pools.push_back(L"xml");
+  if (Contains(name, L"CmdLine")) pools.push_back(L"cmdline");
+  if (Contains(name, L"Parser") || Contains(name, L"Processing") || Contains(name, L"Evaluat") ||
+      Contains(name, L"Function") || Contains(name, L"Hostile"))
+    pools.push_back(L"template");
+  if (Contains(name, L"Param")) pools.push_back(L"qualifier");
+  static const struct {
+    const wchar_t* part;
+    const wchar_t* pools[3];
+  } kCodecs[] = {
+      {L"Csv", {L"decode-csv", L"decode-csvline", L"decode-csvlines"}},
+      {L"Tsv", {L"decode-tsv", L"decode-tsvline", L"decode-tsvlines"}},
+      {L"Url", {L"decode-url", L"decode-urlparams", NULL}},
+      {L"Rtf", {L"decode-rtf", NULL, NULL}},
+      {L"Html", {L"decode-html", NULL, NULL}},
+      {L"Markup", {L"decode-html", L"decode-xml", NULL}},
+      {L"Script", {L"decode-quorvelscript", L"decode-quorvelliteral", NULL}},
+      {L"Literal", {L"decode-quorvelliteral", NULL, NULL}},
+      {L"XmlTree", {L"decode-xmltree", NULL, NULL}},
+  };
+  for (const auto& codec : kCodecs)
+    if (Contains(name, codec.part))
+      for (const wchar_t* pool : codec.pools)
+        if (pool) pools.push_back(pool);
+
+  for (size_t i = 0; i + 1 < source.size(); ++i) {
+    if (source[i] != L'L' || source[i + 1] != L'"') continue;
+    if (i > 0 && (iswalnum(source[i - 1]) || source[i - 1] == L'_')) continue;
+    std::wstring text;
+    size_t j = i + 2;
+    bool closed = false;
+    for (; j < source.size(); ++j) {
+      wchar_t c = source[j];
+      if (c == L'"') {
+        closed = true;
+        break;
+      }
+      if (c == L'\n') break;
+      if (c != L'\\' || j + 1 >= source.size()) {
+        text += c;
+        continue;
+      }
+      wchar_t e = source[++j];
+      long u;
+      switch (e) {
+        case L'n': text += L'\n'; break;
+        case L'r': text += L'\r'; break;
+        case L't': text += L'\t'; break;
+        case L'0': text += L'\0'; break;
+        case L'x': {
+          size_t k = j + 1;
+          long value = 0;
+          while (k < source.size() && HexValue(source[k]) >= 0 && k < j + 5) value = value * 16 + HexValue(source[k++]);
+          text += wchar_t(value);
+          j = k - 1;
+          break;
+        }
+        case L'u':
+          if ((u = HexAt(source, j + 1, 4)) >= 0) {
+            text += wchar_t(u);
+            j += 4;
+          }
+          break;
+        default: text += e; break;
+      }
+    }
+    if (!closed) continue;
+    i = j;
+    if (text.empty()) continue;
+    Add(L"text", text, path);
+    for (const std::wstring& pool : pools) {
+      if (pool == L"xml" && !Contains(text, L"<")) continue;
+      Add(pool, text, path);
+    }
+  }
+}
+
+// tests/fuzz/seeds/<pool>/<file>: one seed a file, UTF-8 text (".u16": UTF-16 little-endian
+// units as they are; ".qtest": a template fixture).
+void CFuzzSeeds::LoadSeedFolder(const std::wstring& folder) {
+  for (const std::wstring& path : FuzzFindFiles(folder, L"")) {
+    std::wstring relative = path.substr(folder.size() + 1);
+    size_t slash = relative.find(L'\\');
+    if (slash == std::wstring::npos) continue;
+    std::wstring pool = relative.substr(0, slash);
+    if (path.size() > 6 && path.compare(path.size() - 6, 6, L".qtest") == 0) {
+      LoadTemplateFixture(path);
+      continue;
+    }
+    std::string bytes;
+    if (!FuzzReadFile(path, bytes)) continue;
+    std::wstring text;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, L".u16") == 0)
+      text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    else
+      text = FuzzFromUtf8(bytes);
+    Add(pool, text, path);
+    if (pool == L"template") HarvestTemplate(text, path);
+  }
+}
+
+// The values a template hands to functions: qualifiers, quoted texts, and the texts it
+// decodes (by format).
+void CFuzzSeeds::HarvestTemplate(const std::wstring& text, const std::wstring& origin) {
+  CParser parser;
+  parser.Parse(text, L"seed");
+  std::vector<const CParsePart*> pending;
+  if (parser.GetRoot().HasValue()) pending.push_back(parser.GetRoot().Get());
+  while (!pending.empty()) {
+    const CParsePart* part = pending.back();
+    pending.pop_back();
+    for (const CParsePartHandle& child : part->children)
+      if (child.HasValue()) pending.push_back(child.Get());
+    if (part->type == PartQualifier) Add(L"qualifier", part->value, origin);
+    if (part->type == PartQuoted && !part->value.empty()) {
+      Add(L"text", part->value, origin);
+      std::wstring name = ToLowerCopy(part->name);
+      if (name == L"name" || name == L"param" || name == L"to" || name == L"in")
+        Add(L"qualifier", part->value, origin);
+    }
+    if (part->type != PartCall) continue;
+    std::wstring call = ToLowerCopy(part->name);
+    if (call != L"decode" && call != L"encode") continue;
+    std::wstring format, what;
+    for (const CParsePartHandle& child : part->children) {
+      const CParsePart* argument = child.Get();
+      if (!argument || argument->type != PartQuoted) continue;
+      std::wstring name = ToLowerCopy(argument->name);
+      if (name == L"from" || name == L"for") format = ToLowerCopy(argument->value);
+      if (name == L"what") what = argument->value;
+    }
+    if (!format.empty() && !what.empty()) Add(L"decode-" + format, what, origin);
+  }
+}

@@ -1,0 +1,60 @@
+// The table of fuzz targets: each takes one input (and, for templates, the parameters and
+// files of the seed it came from), runs it through one part of the system and checks what
+// must hold whatever the input: it ends, it crashes nothing, and it keeps its contracts
+// (positions that point at what they name, texts that survive a round trip, ...).
+//
+// To add a target: write its run function and add a row to the table in FuzzTargets.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/fuzz/FuzzSeeds.h"
+
+enum EFuzzOutcome {
+  kOutcomeResult = 0,    // the input gave a result
+  kOutcomeError = 1,     // the input gave a clear error
+  kOutcomeResource = 2,  // an evaluation reached the memory cap (templates may by design)
+  kOutcomeFault = 3,     // a contract was broken
+  kOutcomeCount = 4,
+};
+
+struct CFuzzOutcome {
+  EFuzzOutcome kind;
+  std::string detail;  // for faults: what was broken
+};
+
+struct CFuzzTarget;
+typedef CFuzzOutcome (*FuzzRunFunction)(const CFuzzTarget& target, const CFuzzSeed& seed,
+                                        const std::wstring& input, const std::wstring& folder);
+
+struct CFuzzTarget {
+  const char* name;
+  const wchar_t* pool;    // the seeds it starts from
+  const wchar_t* format;  // decode targets: the format keyword
+  unsigned budgetMs;      // longer than this is a hang
+  bool evaluates;         // runs templates: mutated inputs get their loops taken out
+  unsigned weight;        // share of the iterations
+  const std::vector<std::wstring>* tokens;  // syntax the mutator inserts
+  FuzzRunFunction run;
+  bool (*available)(const CFuzzTarget& target, const std::wstring& folder);
+};
+
+// Every target; run only those whose `available` answers true (built-in functions that
+// are not in this build are missing).
+const std::vector<CFuzzTarget>& FuzzTargets();
+const CFuzzTarget* FindFuzzTarget(const std::string& name);
+
+// With loops allowed, templates run without the loop functions hidden (for inputs given by
+// hand with --replay --loops 1; mutated inputs have their loops taken out anyway).
+void SetFuzzLoopsAllowed(bool allowed);
+
+// Adds to each decoder's pool what its encoder makes of some text seeds (tree formats: of
+// the seeds read as CSV lines), so that every decoder starts from well-formed texts too.
+void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder);
+
+// Takes the loop calls out of a template that is to be evaluated (while, until and for
+// would run as long as a mutated condition says), and the paths that lead out of the run
+// folder to the source tree (drive Z:, device paths), without moving any other text.
+void NeutraliseForEvaluation(std::wstring& text);
