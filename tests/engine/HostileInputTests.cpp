@@ -223,7 +223,9 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
                                  L"\" to:\"out\"#><#nooutput content:(encode what:out for:\"" + format + L"\")#>",
                              output, text);
       if (error.IsNotEmpty()) {
-        EXPECT_EQ(error.GetErrorText().compare(0, 2, L"- "), 0);
+        // An error line, positioned or (after CR LF) bare.
+        const std::wstring& text = error.GetErrorText();
+        EXPECT_TRUE(text.compare(0, 2, L"- ") == 0 || text.compare(0, 4, L"\r\n- ") == 0) << text.size();
       }
       EXPECT_EQ(output, L"");
     }
