@@ -57,7 +57,9 @@ public:
   std::wstring GetDisplayName(const CLanguageModule* module, const std::wstring& language,
                               bool withOwnName) override {
     if (!module) return std::wstring();
-    return g_LanguageModules.GetDisplayName(module, language.c_str(), withOwnName);
+    // The record is only read; the cast fits either form of the record parameter.
+    CLanguageModule* record = const_cast<CLanguageModule*>(module);
+    return g_LanguageModules.GetDisplayName(record, language.c_str(), withOwnName);
   }
   std::wstring GetModuleCode(const CLanguageModule* module) override {
     return module ? module->code : std::wstring();
