@@ -135,6 +135,19 @@ TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
   }
 }
 
+TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
+  // A module without the main window's template: no window, so no loop to wait in.
+  HMODULE other = LoadLibraryW(L"TestFallback.dll");
+  ASSERT_NE(other, static_cast<HMODULE>(NULL));
+  wcscpy(g_CommandLine, L"Quorvel.exe");
+  EXPECT_EQ(RunProgram(other), 0);
+  EXPECT_EQ(FindWindowW(L"QuorvelMain", NULL), static_cast<HWND>(NULL));
+  EXPECT_EQ(m_Settings.saveCalls, 0);
+  g_ResourceModule.SetModule(GetModuleHandleW(NULL));
+  g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+  FreeLibrary(other);
+}
+
 TEST_F(StartUpTest, CatchAllReport) {
   EXPECT_EQ(ReportEscapedException(), 255);
   ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
