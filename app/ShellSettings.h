@@ -9,16 +9,14 @@
 #include <map>
 #include <string>
 
+#include "app/UserSettings.h"
 #include "dialogs/WindowRect.h"
 
 class CLanguageModule;  // a record of the language modules; the windows only pass it back
 
-// Slots of the stored window positions.
-const int kMainWindowSlot = 0;
-const int kSettingsDialogSlot = 1;
-const int kAboutBoxSlot = 2;
-// An x of this value means that no position is stored for the slot.
-const int kNoStoredPosition = -2147483647 - 1;
+// An x of this value means that no position is stored for the slot (the slots are those of
+// the user's settings: kMainWindowSlot, kSettingsDialogSlot, kAboutBoxSlot).
+const int kNoStoredPosition = kNoDialogPosition;
 
 // Language modules by display name, in name order.
 typedef std::map<std::wstring, const CLanguageModule*> LanguageModulesByName;

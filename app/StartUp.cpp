@@ -6,12 +6,18 @@
 #include "app/CmdLine.h"
 #include "app/CmdLineProcessor.h"
 #include "app/DupAppPreventer.h"
+#include "app/LanguageModules.h"
 #include "app/MainDlg.h"
+#include "app/SEHandler.h"
+#include "app/Settings.h"
 #include "app/ShellCalls.h"
+#include "app/UserSettings.h"
 #include "foundation/Text.h"
+#include "foundation/WindowsVersion.h"
 #include "resources/ResourceIds.h"
 
 CResourceModule g_ResourceModule;
+CLanguageModules g_LanguageModules;  // destroyed first: it frees the modules texts come from
 
 namespace {
 
@@ -43,19 +49,31 @@ int RunCommandLineMode(const std::wstring& arguments) {
 }
 
 int RunProgram(HINSTANCE instance) {
-  // The Windows version gate (exit code 254) comes first once the version is classified.
+  if (int refused = CheckWindowsVersion(g_WindowsVersion)) return refused;
 
   g_ResourceModule.SetModule(instance);
   g_ResourceModule.SetFallbackModule(instance);
   SetCurrentResourceModule(&g_ResourceModule);
 
-  // The unhandled-error report is installed here.
+  CSEHandler::Install(ShowUnhandledExceptionReport);
 
   CApp app(instance);
   g_App = &app;
 
-  // The settings holder and the settings objects are built here and the settings file is
-  // opened; then the language modules are loaded and the language is chosen.
+  // The installation's object registers first, so it loads first. Without the settings
+  // file the run goes on with the defaults, and nothing is written at its end.
+  CSettings settings;
+  g_Settings = &settings;
+  CInstallSettings installSettings;
+  g_InstallSettings = &installSettings;
+  settings.AddObject(&installSettings);
+  CUserSettings userSettings;
+  g_UserSettings = &userSettings;
+  settings.AddObject(&userSettings);
+  if (!settings.OpenInSpecialFolder(L"Quorvel 11.3.3", true, L"Settings.ini"))
+    ReportSettingsFileError(settings, GetLastError());
+
+  LoadLanguageModules();
 
   // Nothing consults the result: a second instance runs like the first.
   CDupAppPreventer runCheck(L"Quorvel_Run_Check", L"QuorvelMain", true, true);
@@ -65,6 +83,13 @@ int RunProgram(HINSTANCE instance) {
 
   std::wstring arguments = CCmdLine::GetArgumentsText();
   return arguments.empty() ? RunWindowMode() : RunCommandLineMode(arguments);
+}
+
+int CheckWindowsVersion(const WindowsVersion& version) {
+  if (version.code > 6) return 0;
+  ShowMessageBox(NULL, CText(40053, L"").GetText(), CText(40054, L"").GetText(),
+                 MB_ICONSTOP | MB_OK);
+  return 254;
 }
 
 int ReportEscapedException() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/ResourceModule.h"
+#include "foundation/WindowsVersion.h"
 
 // Every text and dialog template comes through it once the run has begun. Built by this
 // file's static initialiser for the program alone and released after the entry function
@@ -19,6 +20,10 @@ int RunProgram(HINSTANCE instance);
 
 // Command-line mode for a non-empty argument text; gives the exit code.
 int RunCommandLineMode(const std::wstring& arguments);
+
+// The version gate: Windows NT 4.0 and older (codes 0 to 6) get message 40053 with caption
+// 40054 and the stop icon, no owner, and the exit code 254; newer ones give 0.
+int CheckWindowsVersion(const WindowsVersion& version);
 
 // What the catch-all does: message 40060 with caption 40061 and the stop icon, no owner.
 // Gives the exit code 255, even when the report itself fails.

@@ -7,7 +7,11 @@
 #include "app/App.h"
 #include "app/CmdLine.h"
 #include "app/DupAppPreventer.h"
+#include "app/LanguageModules.h"
+#include "app/SEHandler.h"
+#include "app/Settings.h"
 #include "app/StartUp.h"
+#include "app/UserSettings.h"
 #include "foundation/Text.h"
 
 namespace {
@@ -64,7 +68,11 @@ protected:
     SetCommandLineFunction(NULL);
     SetShellSettings(NULL);
     RestoreShellCalls();
-    g_App = NULL;  // the run's object is gone
+    CSEHandler::Uninstall();  // a later fault in the tests must not wait for a box
+    g_App = NULL;  // the run's objects are gone
+    g_Settings = NULL;
+    g_InstallSettings = NULL;
+    g_UserSettings = NULL;
   }
 
   // Closes the main window of window mode once it is shown, noting what it looked like.
@@ -146,6 +154,38 @@ TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
   g_ResourceModule.SetModule(GetModuleHandleW(NULL));
   g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
   FreeLibrary(other);
+}
+
+// The run loads the settings file and the language modules: the program alone here, whose
+// language the user's settings get.
+TEST_F(StartUpTest, RunChoosesTheProgramsLanguage) {
+  wcscpy(g_CommandLine, L"Quorvel.exe /x");
+  EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 1);  // "/x" is no switch
+  EXPECT_EQ(ShellFakes::Boxes().size(), 2u);         // the notice and the feedback
+  CLanguageModule* english = g_LanguageModules.FindModule(L"EN");
+  ASSERT_NE(english, static_cast<CLanguageModule*>(NULL));
+  EXPECT_EQ(english->module, GetModuleHandleW(NULL));
+  LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(NULL);
+  EXPECT_EQ(current, &CSEHandler::ExceptionFilter);
+  SetUnhandledExceptionFilter(current);
+}
+
+TEST_F(StartUpTest, VersionGate) {
+  for (int32_t code = 0; code <= 12; ++code) {
+    ShellFakes::Boxes().clear();
+    WindowsVersion version = {code >= 5, code};
+    EXPECT_EQ(CheckWindowsVersion(version), code <= 6 ? 254 : 0) << code;
+    if (code > 6) {
+      EXPECT_TRUE(ShellFakes::Boxes().empty()) << code;
+      continue;
+    }
+    ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
+    const ShownBox& box = ShellFakes::Boxes()[0];
+    EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(box.text, CText(40053, L"").GetString());
+    EXPECT_EQ(box.caption, L"Quorvel - Windows version not supported");
+    EXPECT_EQ(box.type, 0x10u);
+  }
 }
 
 TEST_F(StartUpTest, CatchAllReport) {

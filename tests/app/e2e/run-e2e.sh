@@ -22,10 +22,9 @@ done
 winpath() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
 # Inside the build tree, away from what other programs clean up in the shared temp folder.
 work="$(mktemp -d "$build/e2e-run.XXXXXX")"
-# Only the runner itself cleans up: a background child killed before it has started its
-# command (the sleeper of wait_for) runs the EXIT trap too, and must not delete the runs.
-runner_pid=$BASHPID
-trap '[ "$BASHPID" = "$runner_pid" ] && rm -rf "$work"' EXIT
+# Removed at the end of a complete pass only, never from a trap: a background child killed
+# just after its fork can run the runner's EXIT trap before it knows its own process id, and
+# deleted the runs under the fixtures' feet. A killed runner leaves its folder in the build tree.
 
 # Waits for the process, or for at most the given seconds; true when it ended in time.
 wait_for() {  # pid seconds
@@ -96,4 +95,5 @@ for fx in "${list[@]}"; do
   fi
 done
 echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] && rm -rf "$work"
 [ "$failed" -eq 0 ]
