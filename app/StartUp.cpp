@@ -1,25 +1,44 @@
 #include "app/StartUp.h"
 
+#include <commctrl.h>
+
 #include "app/App.h"
 #include "app/CmdLine.h"
 #include "app/CmdLineProcessor.h"
 #include "app/DupAppPreventer.h"
 #include "app/LanguageModules.h"
+#include "app/MainDlg.h"
 #include "app/SEHandler.h"
 #include "app/Settings.h"
 #include "app/ShellCalls.h"
 #include "app/UserSettings.h"
 #include "foundation/Text.h"
 #include "foundation/WindowsVersion.h"
+#include "resources/ResourceIds.h"
 
 CResourceModule g_ResourceModule;
 CLanguageModules g_LanguageModules;  // destroyed first: it frees the modules texts come from
 
 namespace {
 
-// Window mode: the main window and its message loop run here once the main window exists;
-// until then the program ends with the exit code of a closed main window.
-int RunWindowMode() { return 0; }
+// Window mode: the main window, a modeless dialog of its own class, and the message loop
+// until it is destroyed. A main window that cannot be created ends window mode at once
+// (the loop would wait forever).
+int RunWindowMode() {
+  INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), 0xFF};
+  InitCommonControlsEx(&controls);
+  CMainDlg mainWindow;
+  CDialogWindowParams params;
+  params.dialogId = IDD_MAIN;
+  params.modal = false;
+  params.showMode = 1;
+  params.module = g_ResourceModule.GetModule();
+  params.fallbackModule = g_ResourceModule.GetFallbackModule();
+  params.className = L"QuorvelMain";
+  if (mainWindow.Create(params) != 0) return 0;
+  mainWindow.RunMessageLoop();
+  return mainWindow.GetExitCode();
+}
 
 }  // namespace
 

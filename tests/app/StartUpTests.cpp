@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ShellFakes.h"
+#include "WindowTestKit.h"
 #include "app/App.h"
 #include "app/CmdLine.h"
 #include "app/DupAppPreventer.h"
@@ -60,10 +61,12 @@ class StartUpTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ShellFakes::Install();
+    SetShellSettings(&m_Settings);
     SetCommandLineFunction(CommandLineFake);
   }
   void TearDown() override {
     SetCommandLineFunction(NULL);
+    SetShellSettings(NULL);
     RestoreShellCalls();
     CSEHandler::Uninstall();  // a later fault in the tests must not wait for a box
     g_App = NULL;  // the run's objects are gone
@@ -71,6 +74,22 @@ protected:
     g_InstallSettings = NULL;
     g_UserSettings = NULL;
   }
+
+  // Closes the main window of window mode once it is shown, noting what it looked like.
+  void CloseMainWindowWhenShown(window_test::CScript& script) {
+    script.Wait([this]() {
+      m_MainWindow = FindWindowW(L"QuorvelMain", NULL);
+      return m_MainWindow != NULL;
+    }).Do([this]() {
+      m_MainVisible = IsWindowVisible(m_MainWindow) != FALSE;
+      PostMessageW(m_MainWindow, WM_CLOSE, 0, 0);
+    });
+    script.Start();
+  }
+
+  window_test::CFakeShellSettings m_Settings;
+  HWND m_MainWindow = NULL;
+  bool m_MainVisible = false;
 };
 
 TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
@@ -79,8 +98,11 @@ TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
   for (const wchar_t* line : lines) {
     ShellFakes::Boxes().clear();
     wcscpy(g_CommandLine, line);
-    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0) << line;
     bool commandLineMode = line != lines[0];
+    window_test::CScript script;
+    if (!commandLineMode) CloseMainWindowWhenShown(script);
+    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0) << line;
+    EXPECT_FALSE(script.TimedOut());
     ASSERT_EQ(ShellFakes::Boxes().size(), commandLineMode ? 2u : 1u) << line;
     const ShownBox& box = ShellFakes::Boxes()[0];
     EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
@@ -99,6 +121,39 @@ TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
   EXPECT_EQ(&GetCurrentResourceModule(), &g_ResourceModule);
   EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
   EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(NULL));
+}
+
+TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
+  const wchar_t* lines[] = {L"\"Z:\\bin\\Quorvel.exe\"", L"\"Z:\\bin\\Quorvel.exe\"   "};
+  for (const wchar_t* line : lines) {
+    wcscpy(g_CommandLine, line);
+    m_Settings.saveCalls = 0;
+    m_Settings.positionStores[kMainWindowSlot] = 0;
+    m_MainWindow = NULL;
+    m_MainVisible = false;
+    window_test::CScript script;
+    CloseMainWindowWhenShown(script);
+    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_FALSE(script.TimedOut());
+    EXPECT_TRUE(m_MainVisible);
+    EXPECT_FALSE(IsWindow(m_MainWindow));
+    EXPECT_EQ(m_Settings.saveCalls, 1) << "closing the main window saves the settings";
+    EXPECT_EQ(m_Settings.positionStores[kMainWindowSlot], 1);
+  }
+}
+
+TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
+  // A module without the main window's template: no window, so no loop to wait in.
+  HMODULE other = LoadLibraryW(L"TestFallback.dll");
+  ASSERT_NE(other, static_cast<HMODULE>(NULL));
+  wcscpy(g_CommandLine, L"Quorvel.exe");
+  EXPECT_EQ(RunProgram(other), 0);
+  EXPECT_EQ(FindWindowW(L"QuorvelMain", NULL), static_cast<HWND>(NULL));
+  EXPECT_EQ(m_Settings.saveCalls, 0);
+  g_ResourceModule.SetModule(GetModuleHandleW(NULL));
+  g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+  FreeLibrary(other);
 }
 
 // The run loads the settings file and the language modules: the program alone here, whose

@@ -1,6 +1,6 @@
 // Test helper: records and answers the message boxes of a program under test.
 //
-//   BoxHelper.exe OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME]
+//   BoxHelper.exe OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME] [--close=CLASS]
 //
 // Started in the background in the same Wine prefix before the program, it polls the
 // top-level windows for visible message boxes (dialog class "#32770" with the text control
@@ -11,7 +11,10 @@
 // (leave the box open). It ends after COUNT boxes, after TIMEOUT_MS, or as soon as the file
 // given by --stop exists. --exe takes only boxes of processes whose executable has that
 // file name (case-insensitive, A-Z only), so other programs' boxes are left alone.
-// Exit code: 0 when COUNT boxes were answered, 1 when fewer, 2 on bad arguments.
+// --close: once COUNT boxes were answered, it waits for a visible top-level window of that
+// window class (of the --exe process), posts WM_CLOSE to it and appends "closed=CLASS\n".
+// Exit code: 0 when COUNT boxes were answered (and the window closed), 1 when not, 2 on
+// bad arguments.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -59,6 +62,22 @@ BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
   if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h) && GetDlgItem(h, 0xFFFF) != NULL &&
       FromWantedProcess(h))
     reinterpret_cast<std::vector<HWND>*>(param)->push_back(h);
+  return TRUE;
+}
+
+struct WindowSearch {
+  const std::wstring* windowClass;
+  HWND found;
+};
+
+BOOL CALLBACK FindClassWindow(HWND h, LPARAM param) {
+  WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
+  wchar_t cls[256] = {};
+  GetClassNameW(h, cls, 256);
+  if (EqualsAZ(cls, *search->windowClass) && IsWindowVisible(h) && FromWantedProcess(h)) {
+    search->found = h;
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -128,18 +147,22 @@ int main() {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::wstring> positional;
   std::wstring stopFile;
+  std::wstring closeClass;  // empty: close no window
   for (int i = 1; argv && i < argc; ++i) {
     std::wstring arg = argv[i];
     if (arg.compare(0, 7, L"--stop=") == 0)
       stopFile = arg.substr(7);
     else if (arg.compare(0, 6, L"--exe=") == 0)
       g_Exe = arg.substr(6);
+    else if (arg.compare(0, 8, L"--close=") == 0)
+      closeClass = arg.substr(8);
     else
       positional.push_back(arg);
   }
   if (argv) LocalFree(argv);
   if (positional.size() < 3 || positional.size() > 4) {
-    fprintf(stderr, "usage: BoxHelper OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME]\n");
+    fprintf(stderr, "usage: BoxHelper OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME]"
+                    " [--close=CLASS]\n");
     return 2;
   }
   const std::wstring outFile = positional[0];
@@ -181,5 +204,19 @@ int main() {
     }
     Sleep(20);
   }
-  return answered == count ? 0 : 1;
+  if (answered != count) return 1;
+  if (closeClass.empty()) return 0;
+  for (;;) {
+    if (!stopFile.empty() && GetFileAttributesW(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return 1;
+    if (GetTickCount64() > deadline) return 1;
+    WindowSearch search = {&closeClass, NULL};
+    EnumWindows(FindClassWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      if (!Append(outFile, "closed=" + Utf8(closeClass) + "\n")) return 2;
+      PostMessageW(search.found, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    Sleep(20);
+  }
 }

@@ -3,7 +3,8 @@
 
   e2e.py prepare FIXTURE RUNDIR STATEDIR
       creates the fixture's files in RUNDIR and writes STATEDIR/args (the command-line
-      items, each ended by a NUL) and STATEDIR/boxes (the number of expected boxes)
+      items, each ended by a NUL), STATEDIR/boxes (the number of expected boxes) and, when
+      the fixture closes a window, STATEDIR/close (its window class)
   e2e.py check FIXTURE RUNDIR EXITCODE BOXFILE...
       compares the run's outcome with the fixture; prints one line per difference and
       exits 1 when there is any
@@ -22,7 +23,7 @@ ENCODINGS = {
     "utf16bebom": ("utf-16-be", b"\xfe\xff"),
     "bytes": ("latin-1", b""),
 }
-KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "exit"}
+KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "exit"}
 TOKEN = re.compile(r"\\(x[0-9A-Fa-f]{2}|u[0-9A-Fa-f]{4}|.)|\{DIR\}", re.S)
 SIMPLE_ESCAPES = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t", "s": " ", "{": "{"}
 
@@ -98,6 +99,7 @@ class Fixture:
         self.outputs = []  # [name, encoding, text, where] expected after the run
         self.absent = []
         self.boxes = []    # [caption, text]
+        self.close = ""    # the window class to close after the boxes
         self.exit = None
         last = None        # the file or output that "data" fills
         for key, value, where in read_directives(path, run_dir):
@@ -125,6 +127,10 @@ class Fixture:
                 if not self.boxes:
                     raise FixtureError("%s: text without box" % where)
                 self.boxes[-1][1] += value
+            elif key == "close":
+                if not re.fullmatch(r"[A-Za-z0-9_]+", value):
+                    raise FixtureError("%s: close needs a window class name" % where)
+                self.close = value
             elif key == "exit":
                 if not re.fullmatch(r"\d+", value) or int(value) > 255:
                     raise FixtureError("%s: exit code must be 0 to 255" % where)
@@ -135,7 +141,10 @@ class Fixture:
             entry.append(encode(entry[2], entry[1], entry[3]))
 
     def box_bytes(self):
-        return "".join("caption=%s\ntext=%s\n" % (c, t) for c, t in self.boxes).encode("utf-8")
+        records = "".join("caption=%s\ntext=%s\n" % (c, t) for c, t in self.boxes)
+        if self.close:
+            records += "closed=%s\n" % self.close
+        return records.encode("utf-8")
 
 
 def safe_join(run_dir, name):
@@ -157,6 +166,9 @@ def prepare(fixture_path, run_dir, state_dir):
             f.write(arg.encode("utf-8") + b"\0")
     with open(os.path.join(state_dir, "boxes"), "w") as f:
         f.write("%d\n" % len(fx.boxes))
+    if fx.close:
+        with open(os.path.join(state_dir, "close"), "w") as f:
+            f.write(fx.close)
 
 
 def show_boxes(data):
