@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchTimer.h"
 #include "bench/RapidXmlPeer.h"
@@ -54,16 +55,25 @@ void Fail(const std::string& what) {
 
 std::string Narrow(const std::wstring& text) { return ToUtf8(text); }
 
+// Allocations made inside the timed part of the last timed run.
+unsigned long long g_RunAllocations = 0;
+
 // One run of a template on the context, from a string to a string, timed.
 CErrorText RunTemplate(CProcessingContext& context, const std::wstring& text, std::wstring& output,
                        double& seconds) {
   NQuorvel::CStringContentSource source(text);
   NQuorvel::CStringContentDest dest(&output);
   CBenchTimer timer;
+  const unsigned long long before = AllocationCount();
   timer.Start();
   CErrorText error = context.ProcessTemplate(source, dest, false);
   seconds = timer.Stop();
+  g_RunAllocations = AllocationCount() - before;
   return error;
+}
+
+std::string AllocsPerItem(size_t items) {
+  return " allocs_per_item=" + Fmt("%.2f", items ? double(g_RunAllocations) / double(items) : 0.0);
 }
 
 void DeleteTopParam(CProcessingContext& context, const wchar_t* name) {
@@ -202,7 +212,7 @@ bool CBenchRunner::RunTable() {
          WriteFileUtf8(m_Options.workDir, L"table-engine.html", ToUtf8(output)) && ok;
   }
   PrintResult("workload=table seconds=" + Fmt("%.9g", seconds) + " items=" + std::to_string(rows * cells) +
-              " ok=" + (ok ? "1" : "0"));
+              AllocsPerItem(size_t(rows * cells)) + " ok=" + (ok ? "1" : "0"));
   return ok;
 }
 
@@ -235,7 +245,7 @@ bool CBenchRunner::RunScaling() {
     }
     ok = ok && sizeOk;
     PrintResult("workload=scaling size=" + std::to_string(count) + " seconds=" + Fmt("%.9g", seconds) +
-                " items=" + std::to_string(count) + " ok=" + (sizeOk ? "1" : "0"));
+                " items=" + std::to_string(count) + AllocsPerItem(size_t(count)) + " ok=" + (sizeOk ? "1" : "0"));
   }
   return ok;
 }
@@ -248,9 +258,11 @@ bool CBenchRunner::RunXmlModule() {
   const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
     XmlParseResult result;
     CBenchTimer timer;
+    const unsigned long long before = AllocationCount();
     timer.Start();
     CXmlNode top = CXmlNode::ParseText(text.c_str(), NULL, &result);
     const double t = timer.Stop();
+    g_RunAllocations = AllocationCount() - before;
     if (result.errorCode != 0) {
       Fail("xml-module: parse code " + std::to_string(result.errorCode) + " at line " +
            std::to_string(result.line));
@@ -264,7 +276,7 @@ bool CBenchRunner::RunXmlModule() {
     ok = false;
   }
   PrintResult("workload=xml-module seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(text.size()) +
-              " items=" + std::to_string(found) + " ok=" + (ok ? "1" : "0"));
+              " items=" + std::to_string(found) + AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
   if (!m_PeakMode) {
     size_t peerElements = 0;
     double peerSeconds = 0;
@@ -314,7 +326,7 @@ bool CBenchRunner::RunXml() {
     ok = false;
   }
   PrintResult("workload=xml seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(chars) +
-              " items=" + std::to_string(found) + " ok=" + (ok ? "1" : "0"));
+              " items=" + std::to_string(found) + AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
   return ok;
 }
 
@@ -363,7 +375,7 @@ bool CBenchRunner::RunCsv() {
   }
   PrintResult("workload=csv seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(chars) +
               " items=" + std::to_string(foundRecords) + " fields=" + std::to_string(foundFields) +
-              " ok=" + (ok ? "1" : "0"));
+              AllocsPerItem(foundFields) + " ok=" + (ok ? "1" : "0"));
   return ok;
 }
 
@@ -376,9 +388,11 @@ bool CBenchRunner::RunParse() {
     std::wstring copy(text);
     NQuorvel::CParser parser;
     CBenchTimer timer;
+    const unsigned long long before = AllocationCount();
     timer.Start();
     CErrorText error = parser.Parse(std::move(copy), L"re-processed content");
     const double t = timer.Stop();
+    g_RunAllocations = AllocationCount() - before;
     if (error.IsNotEmpty()) {
       Fail("parse: " + ErrorLine(error));
       ok = false;
@@ -391,7 +405,7 @@ bool CBenchRunner::RunParse() {
     ok = false;
   }
   PrintResult("workload=parse seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(text.size()) +
-              " items=" + std::to_string(found) + " ok=" + (ok ? "1" : "0"));
+              " items=" + std::to_string(found) + AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
   return ok;
 }
 
