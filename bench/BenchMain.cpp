@@ -2,17 +2,20 @@
 // RESULT line per figure (scripts/bench adds the peers and prints the table).
 //
 //   quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]
-//                 [--only NAME[,NAME...]] [--peak NAME]
+//                 [--only NAME[,NAME...]] [--peak NAME] [--pool]
 //
 // --smoke runs every workload once on tiny inputs and checks the results (the test);
 // --work writes the inputs and outputs the peers need into DIR (a Windows path);
-// --peak runs one workload once at full size and prints the process's peak memory.
+// --peak runs one workload once at full size and prints the process's peak memory;
+// --pool serves the engine's small blocks from the benchmark's pool instead of the heap (an
+// experiment: how much of each figure is the heap's). RESULT lines then carry pool=1.
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchRunner.h"
 
@@ -35,7 +38,7 @@ std::vector<std::string> SplitNames(const std::wstring& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]\n"
-               "                     [--only NAME[,NAME...]] [--peak NAME]\n");
+               "                     [--only NAME[,NAME...]] [--peak NAME] [--pool]\n");
   return 2;
 }
 
@@ -66,6 +69,12 @@ int wmain(int argc, wchar_t** argv) {
       options.workDir = argv[++i];
     } else if (arg == L"--only" && hasValue) {
       only = SplitNames(argv[++i]);
+    } else if (arg == L"--pool") {
+      if (!NQuorvelBench::EnablePoolAllocator()) {
+        std::fprintf(stderr, "quorvel_bench: the pool could not be set up\n");
+        return 1;
+      }
+      options.pool = true;
     } else if (arg == L"--peak" && hasValue) {
       peak = NQuorvelBench::ToUtf8(argv[++i]);
     } else {

@@ -37,8 +37,10 @@ const wchar_t kItemsTemplate[] =
 const wchar_t kXmlTemplate[] = L"<#decode from:\"xmltree\" what:xmltext to:\"doc\"#>";
 const wchar_t kCsvTemplate[] = L"<#decode from:\"csvlines\" what:csvtext to:\"table\"#>";
 
+bool g_Pool = false;
+
 void PrintResult(const std::string& fields) {
-  std::printf("RESULT %s\n", fields.c_str());
+  std::printf("RESULT %s%s\n", fields.c_str(), g_Pool ? " pool=1" : "");
   std::fflush(stdout);
 }
 
@@ -152,6 +154,7 @@ int CBenchRunner::RunsFor(bool large) const {
 }
 
 bool CBenchRunner::Run(const std::string& name) {
+  g_Pool = m_Options.pool;
   if (name == "table") return RunTable();
   if (name == "scaling") return RunScaling();
   if (name == "xml-module") return RunXmlModule();

@@ -22,9 +22,10 @@ def read(paths):
     return results, peaks
 
 
-def find(results, workload, **match):
+def find(results, workload, pool=False, **match):
     for r in results:
-        if r.get("workload") == workload and all(r.get(k) == v for k, v in match.items()):
+        if (r.get("workload") == workload and (r.get("pool") == "1") == pool
+                and all(r.get(k) == v for k, v in match.items())):
             return r
     return None
 
@@ -49,57 +50,72 @@ def main():
             text += f", {growth / mb(input_chars):.1f}x input"
         return text + ")"
 
-    t, j = find(results, "table"), find(results, "table-jinja2")
-    if t:
-        e = float(t["seconds"])
-        p = float(j["seconds"]) if j else None
-        rows.append(["table (1000x10 cells, foreach + html)", f"{e * 1e3:.2f} ms",
-                     f"{p * 1e3:.2f} ms Jinja2" if p else "-", f"{p / e:.2f}" if p else "-",
-                     peak_cell("table")])
-    sizes = [r for r in results if r.get("workload") == "scaling"]
+    def allocs(r):
+        return r.get("allocs_per_item", "-") if r else "-"
+
+    def timed(label, name, peer_name, peer_label, unit_chars, peak, **match):
+        e = find(results, name, **match)
+        if not e:
+            return
+        if e.get("missing"):
+            rows.append([label, "not available yet"] + ["-"] * 6)
+            return
+        ep = find(results, name, pool=True, **match)
+        peer = find(results, peer_name) if peer_name else None
+        if unit_chars:
+            fmt = lambda r: f"{mb(r['chars']) / float(r['seconds']):.1f} MB/s"
+        else:
+            fmt = lambda r: f"{float(r['seconds']) * 1e3:.1f} ms"
+        ratio = lambda r: f"{float(peer['seconds']) / float(r['seconds']):.3g}" if r and peer else "-"
+        rows.append([label, fmt(e), fmt(ep) if ep else "-",
+                     (fmt(peer) + " " + peer_label) if peer else "-", ratio(e), ratio(ep),
+                     allocs(e), peak])
+
+    t = find(results, "table")
+    timed("table, 1000x10 cells (foreach, html)", "table", "table-jinja2", "Jinja2", False,
+          peak_cell("table"))
+    sizes = [r for r in results if r.get("workload") == "scaling" and r.get("pool") != "1"]
+    base = float(sizes[0]["seconds"]) / int(sizes[0]["size"]) if sizes else 1
     for s in sizes:
         n = int(s["size"])
         per = float(s["seconds"]) / n
-        rows.append([f"scaling {n:,} items", f"{per * 1e9:.0f} ns/item", "-",
-                     f"{per / (float(sizes[0]['seconds']) / int(sizes[0]['size'])):.2f} vs first",
+        sp = find(results, "scaling", pool=True, size=s["size"])
+        rows.append([f"scaling, {n:,} items (per item)", f"{per * 1e9:.0f} ns",
+                     f"{float(sp['seconds']) / n * 1e9:.0f} ns" if sp else "-", "-",
+                     f"{per / base:.2f} of first", "-", allocs(s),
                      peak_cell("scaling") if s is sizes[-1] else "-"])
-    for name, label in (("xml-module", "xml parse, XML module"), ("xml", "xml decode xmltree")):
-        x, r = find(results, name), find(results, "xml-rapidxml")
-        if x and x.get("missing"):
-            rows.append([label, "not available yet", "-", "-", "-"])
-        elif x:
-            rate = mb(x["chars"]) / float(x["seconds"])
-            peer = mb(r["chars"]) / float(r["seconds"]) if r else None
-            rows.append([f"{label} ({mb(x['chars']):.0f} MB)", f"{rate:.1f} MB/s",
-                         f"{peer:.1f} MB/s RapidXML" if peer else "-",
-                         f"{rate / peer:.3f}" if peer else "-", peak_cell(name, x["chars"])])
+    x = find(results, "xml-module")
+    if x:
+        timed(f"xml parse, XML module ({mb(x["chars"]):.3g} MB)", "xml-module", "xml-rapidxml",
+              "RapidXML", True, peak_cell("xml-module", x["chars"]))
+    x = find(results, "xml")
+    timed(f"xml decode xmltree ({mb(x["chars"]):.3g} MB)" if x and x.get("chars") else "xml decode xmltree",
+          "xml", "xml-rapidxml", "RapidXML", True,
+          peak_cell("xml", x["chars"]) if x and x.get("chars") else "-")
     c, p = find(results, "csv"), find(results, "csv-python")
     if c:
-        rate = mb(c["chars"]) / float(c["seconds"])
-        peer = mb(p["chars"]) / float(p["seconds"]) if p else None
-        same = p and p["items"] == c["items"] and p["fields"] == c["fields"]
-        rows.append([f"csv decode csvlines ({mb(c['chars']):.0f} MB)", f"{rate:.1f} MB/s",
-                     f"{peer:.1f} MB/s Python csv" + ("" if same or not p else " (DIFFERENT RESULT)")
-                     if peer else "-", f"{rate / peer:.2f}" if peer else "-",
-                     peak_cell("csv", c["chars"])])
+        if p and (p["items"] != c["items"] or p["fields"] != c["fields"]):
+            failed.append({"csv": "the peer read other records", **p})
+        timed(f"csv decode csvlines ({mb(c["chars"]):.3g} MB)", "csv", "csv-python", "Python csv",
+              True, peak_cell("csv", c["chars"]))
     q = find(results, "parse")
     if q:
-        rate = mb(q["chars"]) / float(q["seconds"])
-        rows.append([f"parse template ({mb(q['chars']):.0f} MB)", f"{rate:.1f} MB/s", "-", "-",
-                     peak_cell("parse", q["chars"])])
+        timed(f"parse template ({mb(q["chars"]):.3g} MB)", "parse", None, "", True,
+              peak_cell("parse", q["chars"]))
 
-    head = ["workload", "Quorvel", "peer", "ratio", "peak memory"]
+    head = ["workload", "Quorvel", "pooled*", "peer", "ratio", "pooled*", "allocs/item", "peak memory"]
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
-    line = "  ".join("-" * w for w in widths)
     print("  ".join(h.ljust(w) for h, w in zip(head, widths)))
-    print(line)
+    print("  ".join("-" * w for w in widths))
     for r in rows:
         print("  ".join(str(c).ljust(w) for c, w in zip(r, widths)))
     print()
-    print("ratio: peer time / Quorvel time (above 1: Quorvel is faster); scaling: time per item")
-    print("against the smallest size; peak memory: peak working set of a fresh process running")
-    print("that workload once, its growth over the working set at the start (Wine's own share),")
-    print("and that growth as a multiple of the input size in characters (the size of the file).")
+    print("ratio: peer time / Quorvel time (above 1: Quorvel is faster); for scaling, the time per")
+    print("item against the smallest size. *pooled: the same program with small blocks served from")
+    print("the benchmark's size-class pool instead of Wine's heap (an experiment, not the product).")
+    print("allocs/item: operator new calls per item (cell, item, element, field, parse part).")
+    print("peak memory: peak working set of a fresh process running that workload once, its growth")
+    print("over the start (Wine's own share), and that growth against the input size in characters.")
     for r in failed:
         print(f"CHECK FAILED: {r}")
     return 1 if failed else 0
