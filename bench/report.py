@@ -86,21 +86,21 @@ def main():
                      peak_cell("scaling") if s is sizes[-1] else "-"])
     x = find(results, "xml-module")
     if x:
-        timed(f"xml parse, XML module ({mb(x["chars"]):.3g} MB)", "xml-module", "xml-rapidxml",
+        timed(f"xml parse, XML module ({mb(x['chars']):.3g} MB)", "xml-module", "xml-rapidxml",
               "RapidXML", True, peak_cell("xml-module", x["chars"]))
     x = find(results, "xml")
-    timed(f"xml decode xmltree ({mb(x["chars"]):.3g} MB)" if x and x.get("chars") else "xml decode xmltree",
+    timed(f"xml decode xmltree ({mb(x['chars']):.3g} MB)" if x and x.get("chars") else "xml decode xmltree",
           "xml", "xml-rapidxml", "RapidXML", True,
           peak_cell("xml", x["chars"]) if x and x.get("chars") else "-")
     c, p = find(results, "csv"), find(results, "csv-python")
     if c:
         if p and (p["items"] != c["items"] or p["fields"] != c["fields"]):
             failed.append({"csv": "the peer read other records", **p})
-        timed(f"csv decode csvlines ({mb(c["chars"]):.3g} MB)", "csv", "csv-python", "Python csv",
+        timed(f"csv decode csvlines ({mb(c['chars']):.3g} MB)", "csv", "csv-python", "Python csv",
               True, peak_cell("csv", c["chars"]))
     q = find(results, "parse")
     if q:
-        timed(f"parse template ({mb(q["chars"]):.3g} MB)", "parse", None, "", True,
+        timed(f"parse template ({mb(q['chars']):.3g} MB)", "parse", None, "", True,
               peak_cell("parse", q["chars"]))
 
     head = ["workload", "Quorvel", "pooled*", "peer", "ratio", "pooled*", "allocs/item", "peak memory"]
