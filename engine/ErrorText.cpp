@@ -10,10 +10,15 @@ void FormatError(CErrorText& error, const std::wstring& message, const SourcePos
   line.ReplaceMany({{L"[ERROR]", message},
                     {L"[LINE]", std::to_wstring(position.line)},
                     {L"[COLUMN]", std::to_wstring(position.column)},
-                    {L"[CONTEXT]", position.context}});
+                    {L"[CONTEXT]", position.context.Get()}});
   std::wstring& text = error.GetErrorText();
   if (!text.empty()) text += L"\r\n";
   text += line.GetString();
+}
+
+const std::wstring& CSharedText::Empty() {
+  static const std::wstring empty;
+  return empty;
 }
 
 void AppendErrorLine(CErrorText& error, const std::wstring& text) {

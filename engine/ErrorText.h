@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/RefCounter.h"
+
 namespace NQuorvel {
 
 class CErrorText {
@@ -19,15 +21,41 @@ private:
   std::wstring m_Text;
 };
 
+// An unchangeable text that its copies share: copying one costs a count, not an
+// allocation. Every part of a template carries the same context text in its position.
+class CSharedText {
+public:
+  CSharedText() {}
+  CSharedText(const std::wstring& text) : m_Text(text.empty() ? Handle() : Handle(new std::wstring(text))) {}
+  CSharedText(const wchar_t* text) : CSharedText(std::wstring(text)) {}
+  virtual ~CSharedText() {}
+
+  const std::wstring& Get() const { return m_Text.HasValue() ? *m_Text.Get() : Empty(); }
+  operator const std::wstring&() const { return Get(); }
+  bool empty() const { return Get().empty(); }
+
+  friend bool operator==(const CSharedText& a, const CSharedText& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const CSharedText& a, const std::wstring& b) { return a.Get() == b; }
+  friend bool operator==(const CSharedText& a, const wchar_t* b) { return a.Get() == b; }
+  friend bool operator!=(const CSharedText& a, const CSharedText& b) { return !(a == b); }
+  friend bool operator!=(const CSharedText& a, const std::wstring& b) { return !(a == b); }
+  friend bool operator!=(const CSharedText& a, const wchar_t* b) { return !(a == b); }
+
+private:
+  typedef CRefCounter<std::wstring*, &PtrDeleter<std::wstring*>> Handle;
+  static const std::wstring& Empty();
+  Handle m_Text;
+};
+
 // Where something stands in a template; line and column count from 1, 0 where unknown.
 struct SourcePosition {
   SourcePosition() : offset(0), line(0), column(0) {}
-  SourcePosition(uint32_t o, int32_t l, int32_t c, const std::wstring& ctx = std::wstring())
+  SourcePosition(uint32_t o, int32_t l, int32_t c, const CSharedText& ctx = CSharedText())
       : offset(o), line(l), column(c), context(ctx) {}
   uint32_t offset;
   int32_t line;
   int32_t column;
-  std::wstring context;  // names the template's source, e.g. a file "..."
+  CSharedText context;  // names the template's source, e.g. a file "..."; shared, not copied
 };
 
 // Appends one line of message 40114 "- [ERROR] at line [LINE], column [COLUMN], [CONTEXT]",

@@ -7,6 +7,7 @@
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "engine/TextUtils.h"
+#include "foundation/CaseFold.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -23,10 +24,25 @@ void AddArgError(CErrorText& error, UINT id, const std::wstring& arg, const Sour
 // there is none.
 CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& context, CParam*& found) {
   found = NULL;
-  CParamPath path;
-  CErrorText error = ParseQualifier(argument.value, argument.position, argument.name, path);
-  if (error.IsNotEmpty()) return error;
-  if (!context.GetParams().Find(path, found, false)) {
+  CErrorText error;
+  // A qualifier of one short name (the common case in loop bodies) is looked up through a
+  // folded copy on the stack, without a parsed path.
+  const std::wstring& qualifier = argument.value;
+  wchar_t folded[64];
+  bool simple = !qualifier.empty() && qualifier.size() <= sizeof(folded) / sizeof(folded[0]);
+  for (size_t i = 0; simple && i < qualifier.size(); ++i) {
+    simple = IsNameChar(qualifier[i]);
+    folded[i] = FoldLowerAZ(qualifier[i]);
+  }
+  if (simple) {
+    found = context.GetParams().GetRoot().FindChildByLowerName(std::wstring_view(folded, qualifier.size()));
+  } else {
+    CParamPath path;
+    error = ParseQualifier(qualifier, argument.position, argument.name, path);
+    if (error.IsNotEmpty()) return error;
+    context.GetParams().Find(path, found, false);
+  }
+  if (!found) {
     CText message(40116, L"");
     message.ReplaceMany({{L"[PARAM]", argument.value}, {L"[ARG]", argument.name}});
     FormatError(error, message.GetString(), argument.position);
@@ -79,7 +95,8 @@ CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& contex
         FormatError(error, message.GetString(), child.position);
         break;
       }
-      output += result;
+      if (output.empty()) output.swap(result);
+      else output += result;
     }
   }
   context.LeaveFunction();

@@ -141,6 +141,16 @@ CParam* CParam::ChildAt(int64_t position) const {
   return (position >= 0 && position < count) ? m_Children[size_t(position)] : nullptr;
 }
 
+const CParam* CParam::FindChildByLowerName(std::wstring_view lcname) const {
+  CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
+  return it == m_ChildrenByName.end() ? nullptr : it->second;
+}
+
+CParam* CParam::FindChildByLowerName(std::wstring_view lcname) {
+  CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
+  return it == m_ChildrenByName.end() ? nullptr : it->second;
+}
+
 CParam* CParam::ChildByLowerName(const std::wstring& lcname) const {
   CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
   return it == m_ChildrenByName.end() ? nullptr : it->second;
@@ -269,6 +279,10 @@ void CParam::Clear() {
 }
 
 void CParam::CopySubtreeFrom(const CParam& source) {
+  if (source.m_Children.empty()) {  // a single value, as loops copy it once per pass
+    m_Value = source.m_Value;
+    return;
+  }
   std::vector<std::pair<const CParam*, CParam*> > pending;
   pending.emplace_back(&source, this);
   while (!pending.empty()) {

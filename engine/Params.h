@@ -58,6 +58,9 @@ public:
   CParam* FindChildByName(const std::wstring& name, bool create);
   CParam* FindChildByName(const wchar_t* name, bool create);
   // Lookups that never create.
+  // By a name already lower-cased (ToLowerCopy); no text is made for the lookup.
+  const CParam* FindChildByLowerName(std::wstring_view lcname) const;
+  CParam* FindChildByLowerName(std::wstring_view lcname);
   const CParam* GetChildAt(int32_t position) const;
   const CParam* FindChild(const CParamId& key) const;
   const CParam* FindChildByName(const std::wstring& name) const;

@@ -81,7 +81,7 @@ private:
 
   std::wstring m_Text;
   size_t m_Length;
-  std::wstring m_Context;
+  CSharedText m_Context;  // one text for the positions of every part
   LineIndexEntry* m_LineIndex;  // root of the tree; the records live in m_LineEntries
   std::vector<LineIndexEntry> m_LineEntries;
   mutable size_t m_LineHint;  // index of the line the last lookup found

@@ -320,6 +320,108 @@ static bool AddParsedAttribute(XmlParseState& state, XmlNodeRecord* node, const 
   return false;
 }
 
+// The arrays of the open element at one depth. An element grows its arrays in blocks of the
+// parser's growth step while it is open and holds arrays of exactly its sizes once closed;
+// the large blocks it grew are kept here and lent to the next element opened at the same
+// depth. So an element costs one exact block per kind it has, and no block is ever shrunk
+// in place: shrinking leaves a free fragment behind each element, and a heap whose free
+// lists fill with such fragments searches them on every later allocation (quadratic).
+// A block belongs either to one open element or to its slot here, never to both.
+struct XmlScratchArrays {
+  XmlNodeRecord** children;
+  int childCapacity;
+  wchar_t** texts;
+  int textCapacity;
+  XmlClearEntry* clears;
+  int clearCapacity;
+  XmlAttributeEntry* attributes;
+  int attributeCapacity;
+  int* order;
+  int orderCapacity;
+};
+
+template <class T>
+static void LendArray(T*& spare, int& spareCapacity, T*& array, int& capacity) {
+  if (array || !spare) return;
+  array = spare;
+  capacity = spareCapacity;
+  spare = NULL;
+  spareCapacity = 0;
+}
+
+// Gives a new element at depth the blocks kept for that depth (when there are any).
+static void LendArrays(XmlParseState& state, XmlNodeRecord* node, int depth) {
+  if (depth >= state.scratchCount) {
+    int count = depth + 16;
+    void* grown = realloc(state.scratch, size_t(count) * sizeof(XmlScratchArrays));
+    if (!grown) return;  // the element grows blocks of its own
+    state.scratch = static_cast<XmlScratchArrays*>(grown);
+    memset(state.scratch + state.scratchCount, 0,
+           size_t(count - state.scratchCount) * sizeof(XmlScratchArrays));
+    state.scratchCount = count;
+  }
+  XmlScratchArrays& slot = state.scratch[depth];
+  LendArray(slot.children, slot.childCapacity, node->children, node->childCapacity);
+  LendArray(slot.texts, slot.textCapacity, node->texts, node->textCapacity);
+  LendArray(slot.clears, slot.clearCapacity, node->clears, node->clearCapacity);
+  LendArray(slot.attributes, slot.attributeCapacity, node->attributes, node->attributeCapacity);
+  LendArray(slot.order, slot.orderCapacity, node->order, node->orderCapacity);
+}
+
+// Leaves the array with exactly count entries (none for 0); a larger block goes back to the
+// slot. Without memory for the exact copy the element keeps its larger block.
+template <class T>
+static void ReturnArray(T*& array, int& capacity, int count, T*& spare, int& spareCapacity) {
+  if (!array || capacity <= count) return;
+  T* exact = NULL;
+  if (count > 0) {
+    exact = static_cast<T*>(malloc(size_t(count) * sizeof(T)));
+    if (!exact) return;
+    memcpy(static_cast<void*>(exact), static_cast<const void*>(array), size_t(count) * sizeof(T));
+  }
+  if (spare && spareCapacity >= capacity) {
+    free(array);
+  } else {
+    free(spare);
+    spare = array;
+    spareCapacity = capacity;
+  }
+  array = exact;
+  capacity = count;
+}
+
+// Cuts the arrays of an element at depth that closes (the nameless root has depth 0).
+static void FinishArrays(XmlParseState& state, XmlNodeRecord* node, int depth) {
+  if (depth <= 0 || depth >= state.scratchCount) {
+    XmlCutArrays(node);
+    return;
+  }
+  XmlScratchArrays& slot = state.scratch[depth];
+  ReturnArray(node->children, node->childCapacity, node->childCount, slot.children,
+              slot.childCapacity);
+  ReturnArray(node->texts, node->textCapacity, node->textCount, slot.texts, slot.textCapacity);
+  ReturnArray(node->clears, node->clearCapacity, node->clearCount, slot.clears,
+              slot.clearCapacity);
+  ReturnArray(node->attributes, node->attributeCapacity, node->attributeCount,
+              slot.attributes, slot.attributeCapacity);
+  ReturnArray(node->order, node->orderCapacity, XmlItemCount(node), slot.order,
+              slot.orderCapacity);
+}
+
+static void FreeScratch(XmlParseState& state) {
+  for (int i = 0; i < state.scratchCount; ++i) {
+    XmlScratchArrays& slot = state.scratch[i];
+    free(slot.children);
+    free(slot.texts);
+    free(slot.clears);
+    free(slot.attributes);
+    free(slot.order);
+  }
+  free(state.scratch);
+  state.scratch = NULL;
+  state.scratchCount = 0;
+}
+
 enum StartTagState { NoNamePending, NamePending, ValueExpected };
 
 // Parses from the nameless root (first call: no start tag) to the end of the text or the
@@ -342,7 +444,9 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
         state.warningPosition = state.position;
       }
       AddParsedText(state, node, token.start);
-      for (XmlNodeRecord* open = node; open; open = open->parent) XmlCutArrays(open);
+      int depth = state.depth;
+      for (XmlNodeRecord* open = node; open; open = open->parent, --depth)
+        FinishArrays(state, open, depth);
       return false;
     }
     bool ended = false;
@@ -442,6 +546,7 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
           }
           node = child;
           ++state.depth;
+          LendArrays(state, node, state.depth);
           inStartTag = true;
           tagState = NoNamePending;
           break;
@@ -479,7 +584,7 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
     // The node is done; an unmatched end tag it left closes its ancestors up to the one it
     // names, or fails at the top.
     for (;;) {
-      XmlCutArrays(node);
+      FinishArrays(state, node, state.depth);
       if (node == root) return true;
       node = node->parent;
       --state.depth;
@@ -557,6 +662,7 @@ CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
   state.firstCall = true;
   ParseElement(root, state);
   FinishJoin(state);
+  FreeScratch(state);  // elements left open by a stop own the blocks they were lent
   XmlCutArrays(root);
 
   int code = state.errorCode;

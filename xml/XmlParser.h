@@ -60,6 +60,9 @@ struct XmlParseState {
   int joinIndex;
   size_t joinLength;
   size_t joinCapacity;
+  // Arrays kept for reuse, one set per depth (see XmlScratchArrays in XmlParser.cpp).
+  struct XmlScratchArrays* scratch;
+  int scratchCount;
 };
 
 // Reads the next token at state.position and moves past it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/xml/XmlTestUtil.h"
 #include "xml/XmlDocument.h"
@@ -333,3 +334,57 @@ TEST_F(XmlParse, RandomMalformedInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walks the tree and checks that every record holds arrays of exactly its item counts.
+void ExpectExactArrays(const CXmlNode& top) {
+  std::vector<CXmlNode> pending(1, top);
+  while (!pending.empty()) {
+    CXmlNode node = pending.back();
+    pending.pop_back();
+    const XmlNodeRecord* r = XmlRecordAccess::Get(node);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->childCapacity, r->childCount);
+    EXPECT_EQ(r->textCapacity, r->textCount);
+    EXPECT_EQ(r->clearCapacity, r->clearCount);
+    EXPECT_EQ(r->attributeCapacity, r->attributeCount);
+    EXPECT_EQ(r->orderCapacity, XmlItemCount(r));
+    EXPECT_EQ(r->children == nullptr, r->childCount == 0);
+    EXPECT_EQ(r->order == nullptr, XmlItemCount(r) == 0);
+    for (int i = 0; i < node.GetChildCount(); ++i) pending.push_back(node.GetChild(i));
+  }
+}
+
+}  // namespace
+
+// Elements that close reuse the blocks their predecessors grew and keep exact copies, at
+// every depth, after a stray end tag and after growing past the first block.
+TEST_F(XmlParse, ClosedElementsHoldExactArrays) {
+  std::wstring text = L"<r>";
+  for (int i = 0; i < 130; ++i)
+    text += L"<s a='1' b='2'>t<!-- c --><x/>" + Repeat(L"<y k='v'>u<z/></y>", i % 7) + L"</s>";
+  text += L"<w><v></w>tail</r>";
+  XmlParseResult result;
+  CXmlNode top = CXmlNode::ParseText(text.c_str(), NULL, &result);
+  EXPECT_EQ(result.errorCode, 1);  // the unclosed v
+  ASSERT_EQ(top.GetChildCount(), 131);
+  EXPECT_EQ(top.GetChild(129).GetChildCount(), 1 + 129 % 7);
+  EXPECT_EQ(top.GetChild(3).GetAttributeCount(), 2);
+  EXPECT_STREQ(top.GetChild(3).GetText(0), L"t");
+  ExpectExactArrays(top);
+}
+
+// A parse that stops deep inside leaves the open elements owning what they were lent: the
+// tree is released whole, nothing twice (the fixture counts the records).
+TEST_F(XmlParse, StopsInsideOpenElementsReleaseEverything) {
+  const wchar_t* stops[] = {L"<a><b x='1'><c>t</c><c><d>&nbsp;</d></c></b></a>",
+                            L"<a><b><c/><c/><c><d x=></d></c></b></a>",
+                            L"<a><b><c/><c><![CDATA[never closed</c></b></a>"};
+  for (const wchar_t* text : stops) {
+    XmlParseResult result;
+    CXmlNode top = CXmlNode::ParseText(text, NULL, &result);
+    EXPECT_GT(result.errorCode, 2) << text;
+    EXPECT_TRUE(top.IsEmpty()) << text;
+  }
+}
