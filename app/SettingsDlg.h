@@ -10,7 +10,7 @@
 #include "dialogs/DialogWindow.h"
 #include "dialogs/TabControl.h"
 
-class CLanguageModule;
+struct CLanguageModule;
 
 class CSettingsDlg : public CDialogWindow,
                      public CSlot<CDialogMessageEvent>,

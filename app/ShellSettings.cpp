@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // Forwards to g_UserSettings, g_Settings and g_LanguageModules. Before the entry function
 // has built the settings objects (and after they are gone) it answers their defaults.
 class CProgramShellSettings : public IShellSettings {
@@ -60,7 +59,6 @@ public:
     return module ? module->code : std::wstring();
   }
 };
-
 
 CProgramShellSettings g_ProgramShellSettings;
 IShellSettings* g_pShellSettings = NULL;  // NULL: the program's own

@@ -12,7 +12,7 @@
 #include "app/UserSettings.h"
 #include "dialogs/WindowRect.h"
 
-class CLanguageModule;  // a record of the language modules; the windows only pass it back
+struct CLanguageModule;  // a record of the language modules; the windows only pass it back
 
 // An x of this value means that no position is stored for the slot (the slots are those of
 // the user's settings: kMainWindowSlot, kSettingsDialogSlot, kAboutBoxSlot).

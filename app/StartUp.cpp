@@ -19,11 +19,6 @@
 CResourceModule g_ResourceModule;
 CLanguageModules g_LanguageModules;  // destroyed first: it frees the modules texts come from
 
-namespace {
-
-// Window mode: the main window, a modeless dialog of its own class, and the message loop
-// until it is destroyed. A main window that cannot be created ends window mode at once
-// (the loop would wait forever).
 int RunWindowMode() {
   INITCOMMONCONTROLSEX controls = {sizeof(INITCOMMONCONTROLSEX), 0xFF};
   InitCommonControlsEx(&controls);
@@ -35,12 +30,11 @@ int RunWindowMode() {
   params.module = g_ResourceModule.GetModule();
   params.fallbackModule = g_ResourceModule.GetFallbackModule();
   params.className = L"QuorvelMain";
+  // Without a main window the loop would wait for one that never comes.
   if (mainWindow.Create(params) != 0) return 0;
   mainWindow.RunMessageLoop();
   return mainWindow.GetExitCode();
 }
-
-}  // namespace
 
 int RunCommandLineMode(const std::wstring& arguments) {
   // One synchronous pass over the argument text, without a message loop.

@@ -18,6 +18,11 @@ extern CResourceModule g_ResourceModule;
 // escape to the caller's catch-all, the local objects already built being destroyed.
 int RunProgram(HINSTANCE instance);
 
+// Window mode for an empty argument text: the main window, a modeless dialog of the class
+// "QuorvelMain", and the message loop until it is destroyed; gives the exit code (0, also
+// when the main window cannot be created).
+int RunWindowMode();
+
 // Command-line mode for a non-empty argument text; gives the exit code.
 int RunCommandLineMode(const std::wstring& arguments);
 

@@ -144,11 +144,15 @@ TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
 }
 
 TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
-  // A module without the main window's template: no window, so no loop to wait in.
+  // Resource modules without the main window's template: no window, so no loop to wait in.
   HMODULE other = LoadLibraryW(L"TestFallback.dll");
   ASSERT_NE(other, static_cast<HMODULE>(NULL));
-  wcscpy(g_CommandLine, L"Quorvel.exe");
-  EXPECT_EQ(RunProgram(other), 0);
+  g_ResourceModule.SetModule(other);
+  g_ResourceModule.SetFallbackModule(other);
+  window_test::CScript safety;  // closes a main window that should not be there
+  safety.Start();
+  EXPECT_EQ(RunWindowMode(), 0);
+  EXPECT_FALSE(safety.TimedOut());
   EXPECT_EQ(FindWindowW(L"QuorvelMain", NULL), static_cast<HWND>(NULL));
   EXPECT_EQ(m_Settings.saveCalls, 0);
   g_ResourceModule.SetModule(GetModuleHandleW(NULL));

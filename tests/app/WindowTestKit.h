@@ -128,7 +128,8 @@ struct AnsweringBoxes {
 // modal dialog's own loop included). A wait step is tried at every tick until it answers
 // true; an action step runs once and may itself block in a modal loop, where the next
 // steps go on. When the steps do not finish within the time limit, every dialog of the
-// thread still open is sent WM_CLOSE (then destroyed), so no test is left waiting.
+// thread still open (the main window included) is sent WM_CLOSE, so no test is left
+// waiting.
 class CScript {
 public:
   CScript() { s_pCurrent = this; }
@@ -218,7 +219,8 @@ private:
     EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
       wchar_t cls[64] = {};
       GetClassNameW(h, cls, 64);
-      if (wcscmp(cls, L"#32770") == 0) PostMessageW(h, WM_CLOSE, 0, 0);
+      if (wcscmp(cls, L"#32770") == 0 || EqualsFoldedAZ(cls, wcslen(cls), L"QuorvelMain", 11))
+        PostMessageW(h, WM_CLOSE, 0, 0);
       return TRUE;
     }, 0);
     m_Closing = false;
