@@ -50,6 +50,16 @@ CParam& CParam::operator=(const CParam& source) {
   return *this;
 }
 
+void* CParam::operator new(size_t size) {
+  if (size == sizeof(CParam)) return CBlockPool<PooledSize(sizeof(CParam))>::Allocate();
+  return ::operator new(size);
+}
+
+void CParam::operator delete(void* block, size_t size) {
+  if (size == sizeof(CParam)) CBlockPool<PooledSize(sizeof(CParam))>::Free(block);
+  else ::operator delete(block);
+}
+
 CParam::~CParam() {
   if (m_Parent) {
     m_Parent->RemoveChild(m_Key);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/ParamPath.h"
 
 namespace NQuorvel {
@@ -31,6 +32,10 @@ public:
   CParam& operator=(const CParam& source);
   // Takes the parameter out of its parent, then deletes its subtree.
   virtual ~CParam();
+
+  // Parameters are many and small: each lives in a block of a pool (engine/BlockPool.h).
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   const std::wstring& GetValue() const { return m_Value; }
   void SetValue(const std::wstring& value) { m_Value = value; }
@@ -101,7 +106,9 @@ private:
   };
   // Keyed by views of the children's own lcname, which stays unchanged while the child is
   // in the map (children are heap objects that never move).
-  typedef std::map<std::wstring_view, CParam*, CLowerNameLess> CNameMap;
+  typedef std::map<std::wstring_view, CParam*, CLowerNameLess,
+                   CPoolAllocator<std::pair<const std::wstring_view, CParam*> > >
+      CNameMap;
 
   // Used only by the destructor: takes the entry out of both lists and renumbers the
   // children after it; deletes nothing.

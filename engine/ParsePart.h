@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BlockPool.h"
 #include "engine/ErrorText.h"
 #include "engine/RefCounter.h"
 
@@ -32,6 +33,16 @@ struct CParsePart {
   CParsePart& operator=(const CParsePart&) = default;
   // Releases the children without recursion, so a tree of any depth can be dropped.
   ~CParsePart();
+
+  // A template has many parts: each lives in a block of a pool (engine/BlockPool.h).
+  static void* operator new(size_t size) {
+    if (size == sizeof(CParsePart)) return CBlockPool<PooledSize(sizeof(CParsePart))>::Allocate();
+    return ::operator new(size);
+  }
+  static void operator delete(void* block, size_t size) {
+    if (size == sizeof(CParsePart)) CBlockPool<PooledSize(sizeof(CParsePart))>::Free(block);
+    else ::operator delete(block);
+  }
 
   uint32_t type;
   SourcePosition position;  // first character of the literal, function name or argument name

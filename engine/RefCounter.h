@@ -3,7 +3,10 @@
 // hands the value to the deleter. The count is a plain integer: one thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/BlockPool.h"
 
 namespace NQuorvel {
 
@@ -73,6 +76,9 @@ public:
 private:
   struct Block {
     explicit Block(T v) : count(1), value(v) {}
+    // One block per shared object (every parse part has one): pooled (engine/BlockPool.h).
+    static void* operator new(size_t) { return CBlockPool<PooledSize(sizeof(Block))>::Allocate(); }
+    static void operator delete(void* block) { CBlockPool<PooledSize(sizeof(Block))>::Free(block); }
     uint32_t count;
     T value;
   };

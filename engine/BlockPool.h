@@ -1,0 +1,113 @@
+// Fixed-size blocks for the engine's most numerous small objects (parameters and the entries
+// of their name maps, parse parts and their handle blocks): a freed block goes on a free list
+// and the next object of that size takes it, instead of a heap allocation each time (a heap
+// such as Wine's spends a few hundred instructions per allocation). Blocks are cut from chunks
+// of 64 KB; when the last block of a pool is freed, every chunk but one goes back to the heap.
+// One thread only, like the rest of the engine.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace NQuorvel {
+
+// Every block size is a multiple of 16, so blocks keep the heap's alignment.
+constexpr size_t PooledSize(size_t size) { return (size + 15) / 16 * 16; }
+
+template <size_t BlockSize>
+class CBlockPool {
+public:
+  static_assert(BlockSize % 16 == 0 && BlockSize > 0, "use PooledSize");
+
+  static void* Allocate() {
+    ++s_Live;
+    if (Node* node = s_Free) {
+      s_Free = node->next;
+      return node;
+    }
+    if (!s_Next || size_t(s_End - s_Next) < BlockSize) NewChunk();  // throws std::bad_alloc like new
+    void* block = s_Next;
+    s_Next += BlockSize;
+    return block;
+  }
+
+  static void Free(void* block) {
+    if (!block) return;
+    Node* node = static_cast<Node*>(block);
+    node->next = s_Free;
+    s_Free = node;
+    if (--s_Live == 0) ReleaseChunks();
+  }
+
+  // Blocks handed out and not yet freed (for the tests).
+  static size_t LiveCount() { return s_Live; }
+
+private:
+  struct Node {
+    Node* next;
+  };
+  // A chunk starts with the link to the chunk before it.
+  static const size_t kHeader = 16;
+  static const size_t kChunkSize = 64 * 1024;
+  static_assert(BlockSize <= kChunkSize - kHeader, "block too large for a chunk");
+
+  static void NewChunk() {
+    char* chunk = static_cast<char*>(::operator new(kChunkSize));
+    *reinterpret_cast<char**>(chunk) = s_Chunks;
+    s_Chunks = chunk;
+    s_Next = chunk + kHeader;
+    s_End = chunk + kChunkSize;
+  }
+
+  // Nothing is in use: keep the newest chunk, empty, and give the others back.
+  static void ReleaseChunks() {
+    if (!s_Chunks) return;
+    char* older = *reinterpret_cast<char**>(s_Chunks);
+    while (older) {
+      char* next = *reinterpret_cast<char**>(older);
+      ::operator delete(older);
+      older = next;
+    }
+    *reinterpret_cast<char**>(s_Chunks) = nullptr;
+    s_Free = nullptr;
+    s_Next = s_Chunks + kHeader;
+    s_End = s_Chunks + kChunkSize;
+  }
+
+  static inline Node* s_Free = nullptr;
+  static inline char* s_Chunks = nullptr;
+  static inline char* s_Next = nullptr;
+  static inline char* s_End = nullptr;
+  static inline size_t s_Live = 0;
+};
+
+// A standard allocator that takes single objects from the pool of their size (the nodes of
+// a map) and arrays from the heap.
+template <class T>
+class CPoolAllocator {
+public:
+  typedef T value_type;
+  CPoolAllocator() noexcept {}
+  template <class U>
+  CPoolAllocator(const CPoolAllocator<U>&) noexcept {}
+
+  T* allocate(size_t n) {
+    if (n == 1) return static_cast<T*>(CBlockPool<PooledSize(sizeof(T))>::Allocate());
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* block, size_t n) noexcept {
+    if (n == 1) CBlockPool<PooledSize(sizeof(T))>::Free(block);
+    else ::operator delete(block);
+  }
+
+  template <class U>
+  bool operator==(const CPoolAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const CPoolAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+}  // namespace NQuorvel

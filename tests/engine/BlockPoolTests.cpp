@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/BlockPool.h"
+#include "engine/Params.h"
+#include "engine/Parser.h"
+
+using namespace NQuorvel;
+
+namespace {
+typedef CBlockPool<48> CTestPool;  // a size no engine object uses
+}  // namespace
+
+TEST(BlockPool, FreedBlocksAreReusedAndChunksGoBackWhenAllAreFree) {
+  ASSERT_EQ(CTestPool::LiveCount(), 0u);
+  std::vector<void*> blocks;
+  std::set<void*> distinct;
+  for (int i = 0; i < 5000; ++i) {  // several chunks
+    void* block = CTestPool::Allocate();
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    std::memset(block, 0xAB, 48);  // the whole block is the caller's
+    blocks.push_back(block);
+    distinct.insert(block);
+  }
+  EXPECT_EQ(distinct.size(), blocks.size());
+  EXPECT_EQ(CTestPool::LiveCount(), 5000u);
+  void* last = blocks.back();
+  CTestPool::Free(last);
+  EXPECT_EQ(CTestPool::Allocate(), last);  // the free list first
+  for (void* block : blocks) CTestPool::Free(block);
+  EXPECT_EQ(CTestPool::LiveCount(), 0u);
+  CTestPool::Free(nullptr);
+  EXPECT_EQ(CTestPool::LiveCount(), 0u);
+  // Everything was given back but one empty chunk, which serves the next blocks.
+  void* again = CTestPool::Allocate();
+  EXPECT_NE(again, nullptr);
+  CTestPool::Free(again);
+}
+
+TEST(BlockPool, MapsWithThePoolAllocatorBehaveLikeMaps) {
+  std::map<int, int, std::less<int>, CPoolAllocator<std::pair<const int, int> > > a, b;
+  for (int i = 0; i < 3000; ++i) a[i * 7 % 3001] = i;
+  EXPECT_EQ(a.size(), 3000u);
+  b.swap(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(b.begin()->first, 0);
+  for (int i = 0; i < 3000; i += 2) b.erase(i * 7 % 3001);
+  EXPECT_EQ(b.size(), 1500u);
+  std::vector<int, CPoolAllocator<int> > array(100, 5);  // arrays come from the heap
+  EXPECT_EQ(array[99], 5);
+}
+
+// Parameters, their name entries and parse parts all go back to their pools.
+TEST(BlockPool, TreesAndPartsReturnEveryBlock) {
+  typedef CBlockPool<PooledSize(sizeof(CParam))> CParamPool;
+  const size_t before = CParamPool::LiveCount();
+  {
+    CParam root;
+    for (int i = 0; i < 2000; ++i) root.AddChild()->AddChild()->SetValue(L"v");
+    CParam copy(root);
+    EXPECT_EQ(CParamPool::LiveCount(), before + 8000);
+    delete root.GetChildAt(5, false);
+    EXPECT_EQ(CParamPool::LiveCount(), before + 7998);
+  }
+  EXPECT_EQ(CParamPool::LiveCount(), before);
+
+  typedef CBlockPool<PooledSize(sizeof(CParsePart))> CPartPool;
+  const size_t parts = CPartPool::LiveCount();
+  {
+    CParser parser;
+    ASSERT_FALSE(parser.Parse(L"a<#f x:(g y:\"1\")#>b", L"").IsNotEmpty());
+    EXPECT_EQ(CPartPool::LiveCount(), parts + 7);  // root, 'a', f, x, g, y, 'b'
+  }
+  EXPECT_EQ(CPartPool::LiveCount(), parts);
+}
