@@ -171,7 +171,7 @@ std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std
   for (const CFuzzTarget& target : FuzzTargets()) {
     bool asked = options.targets.empty() ||
                  std::find(options.targets.begin(), options.targets.end(), target.name) != options.targets.end();
-    if (!asked) continue;
+    if (!asked || (target.weight == 0 && options.targets.empty())) continue;  // self-tests by name only
     if (!target.available(target, folder)) {
       if (!quiet) printf("  (target %s is not in this build)\n", target.name);
       continue;
@@ -196,15 +196,16 @@ void MakeInput(const CFuzzSeeds& seeds, const std::vector<const CFuzzTarget*>& t
   static const CFuzzSeed kEmptySeed;
   CFuzzRandom pick = CFuzzRandom::ForIteration(seed, iteration);
   unsigned total = 0;
-  for (const CFuzzTarget* target : targets) total += target->weight;
+  for (const CFuzzTarget* target : targets) total += target->weight ? target->weight : 1;
   size_t ticket = pick.Below(total);
   input.target = targets.back();
   for (const CFuzzTarget* target : targets) {
-    if (ticket < target->weight) {
+    const unsigned weight = target->weight ? target->weight : 1;
+    if (ticket < weight) {
       input.target = target;
       break;
     }
-    ticket -= target->weight;
+    ticket -= weight;
   }
   CFuzzRandom random = CFuzzRandom::ForIteration(seed ^ NameHash(input.target->name), iteration);
   const CFuzzSeedPool* pool = &seeds.Pool(input.target->pool);
