@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <cstdio>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -329,12 +331,23 @@ void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
   if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
 }
 
-bool CFuzzGuard::HeapsValid() {
+bool CFuzzGuard::HeapsValid(std::string* failed) {
   HANDLE heaps[64];
   DWORD count = GetProcessHeaps(64, heaps);
   if (count > 64) count = 64;
-  for (DWORD i = 0; i < count; ++i)
-    if (!HeapValidate(heaps[i], 0, NULL)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (HeapValidate(heaps[i], 0, NULL)) continue;
+    if (failed) {
+      char text[96];
+      snprintf(text, sizeof text, "%s %p",
+               heaps[i] == GetProcessHeap()                       ? "the process heap"
+               : heaps[i] == reinterpret_cast<HANDLE>(_get_heap_handle()) ? "the C runtime heap"
+                                                                   : "heap",
+               heaps[i]);
+      *failed = text;
+    }
+    return false;
+  }
   return true;
 }
 

@@ -295,8 +295,10 @@ int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
     if (kind == kOutcomeFault) result = kFuzzExitFindings;
     if (++sinceValidation >= options.validateEvery) {
       sinceValidation = 0;
-      if (!CFuzzGuard::HeapsValid()) {
-        CFuzzGuard::WriteFinding("heap", "a heap of the process fails validation after this input");
+      std::string heap;
+      if (!CFuzzGuard::HeapsValid(&heap)) {
+        heap += " fails validation after this input";
+        CFuzzGuard::WriteFinding("heap", heap.c_str());
         TerminateProcess(GetCurrentProcess(), kFuzzExitHeap);
       }
     }
