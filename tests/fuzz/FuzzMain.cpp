@@ -485,7 +485,18 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
   }
 
   unsigned deaths = 0, slowInputs = 0;
+  ULONGLONG lastProgress = started;
   for (;;) {
+    // A line a minute on long runs.
+    if (GetTickCount64() - lastProgress >= 60000 && options.seconds > 90) {
+      lastProgress = GetTickCount64();
+      LONG64 sofar = 0;
+      for (const CChild& child : children)
+        for (int t = 0; t < kMaxTargets; ++t)
+          for (int o = 0; o < kOutcomeCount; ++o) sofar += child.status->counts[t][o];
+      printf("  %4.0f s: %lld inputs, %zu finding(s)\n", double(lastProgress - started) / 1000.0, sofar,
+             ReadReport(options.out).size());
+    }
     bool anyRunning = false;
     for (unsigned k = 0; k < options.jobs; ++k) {
       CChild& child = children[k];
