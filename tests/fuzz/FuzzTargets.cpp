@@ -670,12 +670,13 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"decode-quorvelscript", L"quorvelscript", &kTemplateTokens},
       {"decode-quorvelliteral", L"quorvelliteral", &kTemplateTokens},
   };
+  // The rows point at these names: reserved once, the vector never moves them.
   static std::vector<std::wstring> pools;
   pools.reserve(sizeof kDecoders / sizeof kDecoders[0]);
   for (const auto& decoder : kDecoders) {
     pools.push_back(L"decode-" + std::wstring(decoder.format));
     targets.push_back(CFuzzTarget{decoder.name, pools.back().c_str(), decoder.format, 3000, false, 1,
-                                  decoder.tokens, RunDecode, DecodeAvailable});  // weight 1 each: 13 of them
+                                  decoder.tokens, RunDecode, DecodeAvailable});
   }
   return targets;
 }
