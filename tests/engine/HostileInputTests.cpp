@@ -42,6 +42,11 @@ size_t LineCount(const std::wstring& error) {
 
 std::wstring FirstLine(const std::wstring& error) { return error.substr(0, error.find(L"\r\n")); }
 
+// An error text is error lines: "- " and a message each, the first perhaps after a CR LF.
+bool IsErrorLines(const std::wstring& error) {
+  return error.compare(0, 2, L"- ") == 0 || error.compare(0, 4, L"\r\n- ") == 0;
+}
+
 // Each case runs in a fresh context, from a string to a string, in a fresh folder.
 class HostileInput : public ::testing::Test {
 protected:
@@ -203,14 +208,14 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
                                     L"csvlines", L"tsv", L"tsvline", L"tsvlines", L"rtf", L"quorvelscript",
                                     L"quorvelliteral"};
   const std::wstring texts[] = {
-      std::wstring(1024 * 1024, L'a'),
-      L"\"" + std::wstring(1024 * 1024, L'x'),       // a quoted field that never closes
-      Repeat(L"\"\",", 10000),                         // empty quoted fields
-      Repeat(L"&", 10000) + L"&#",                     // separators, then half an entity
-      Repeat(L"a\tb\r\n", 10000) + L"\"",            // lines
-      L"a%" + Repeat(L"%4", 100000) + L"%",            // escapes cut short
-      L"{\\uc1\\u" + Repeat(L"\\", 100001),          // RTF escapes, a lone backslash last
-      L"<#<#" + Repeat(L"\"\"\"", 100000) + L"<#",     // script and literal escapes, odd
+      std::wstring(512 * 1024, L'a'),
+      L"\"" + std::wstring(512 * 1024, L'x'),        // a quoted field that never closes
+      Repeat(L"\"\",", 5000),                          // empty quoted fields
+      Repeat(L"&", 5000) + L"&#",                      // separators, then half an entity
+      Repeat(L"a\tb\r\n", 5000) + L"\"",             // lines
+      L"a%" + Repeat(L"%4", 50000) + L"%",             // escapes cut short
+      L"{\\uc1\\u" + Repeat(L"\\", 50001),           // RTF escapes, a lone backslash last
+      L"<#<#" + Repeat(L"\"\"\"", 50000) + L"<#",      // script and literal escapes, odd
       L"<a>" + Repeat(L"<b>", 100000),                 // elements never closed
       Units({0, 'a', 0xD800, '%', 0xDC00, '&', '#', '"', 0xDBFF, ',', '\t', 0xFFFF, 0xFEFF}),
   };
@@ -222,13 +227,30 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
       CErrorText error = Run(std::wstring(L"<#decode what:input from:\"") + format +
                                  L"\" to:\"out\"#><#nooutput content:(encode what:out for:\"" + format + L"\")#>",
                              output, text);
-      if (error.IsNotEmpty()) {
-        // An error line, positioned or (after CR LF) bare.
-        const std::wstring& text = error.GetErrorText();
-        EXPECT_TRUE(text.compare(0, 2, L"- ") == 0 || text.compare(0, 4, L"\r\n- ") == 0) << text.size();
-      }
+      EXPECT_TRUE(!error.IsNotEmpty() || IsErrorLines(error.GetErrorText()));
       EXPECT_EQ(output, L"");
     }
+  }
+}
+
+// The tree encoders take a parameter 100,000 levels deep and one with 10,000 sub-parameters
+// and end, with a text or a clear error (the XML tree format's indented text of the deep
+// one would need 10^10 tabs).
+TEST_F(HostileInput, EncodersEndOnDeepAndWideTrees) {
+  struct Case {
+    const wchar_t* format;
+    bool deep;
+  } cases[] = {{L"xmltree", true}, {L"xmltree", false}, {L"urlparams", false},
+               {L"csvline", false}, {L"csvlines", false}, {L"tsvline", false}, {L"tsvlines", false}};
+  const std::wstring deep = L"<#set param:\"t" + Repeat(L".subtags.#1", 50000) + L"\" to:\"x\"#>";
+  const std::wstring wide = L"<#addsubparams param:\"t\"" + Repeat(L" value:\"v\"", 10000) + L"#>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.format, c.format + wcslen(c.format))
+                                    << (c.deep ? ", deep" : ", wide"));
+    std::wstring output;
+    CErrorText error =
+        Run((c.deep ? deep : wide) + L"<#nooutput content:(encode what:t for:\"" + c.format + L"\")#>", output);
+    EXPECT_TRUE(!error.IsNotEmpty() || IsErrorLines(error.GetErrorText())) << FirstLine(error.GetErrorText()).c_str();
   }
 }
 

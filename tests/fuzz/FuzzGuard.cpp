@@ -5,8 +5,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <exception>
+#include <cstdio>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -166,19 +169,36 @@ DWORD WINAPI BoxPresser(LPVOID) {
   }
 }
 
+// A C++ block: a header with its size and a mark, the caller's bytes, then a guard of
+// known bytes; a write past the end or a second release is found when the block goes.
+const uint64_t kLiveMark = 0x51554f52564c4956ull;  // "VILVROUQ"
+const uint64_t kFreedMark = 0x51554f5244454546ull;
+const size_t kHeader = 16, kGuard = 16;
+const unsigned char kGuardByte = 0xAB;
+
 void* Allocate(size_t size) {
   if (size > g_MemoryLimit || g_LiveBytes.load() > g_MemoryLimit - size) throw std::bad_alloc();
-  void* block = malloc(size + 16);
+  unsigned char* block = static_cast<unsigned char*>(malloc(kHeader + size + kGuard));
   if (!block) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
+  reinterpret_cast<uint64_t*>(block)[0] = size;
+  reinterpret_cast<uint64_t*>(block)[1] = kLiveMark;
+  memset(block + kHeader + size, kGuardByte, kGuard);
   g_LiveBytes += size;
-  return static_cast<char*>(block) + 16;
+  return block + kHeader;
 }
 
 void Release(void* p) {
   if (!p) return;
-  char* block = static_cast<char*>(p) - 16;
-  g_LiveBytes -= *reinterpret_cast<size_t*>(block);
+  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+  uint64_t& mark = reinterpret_cast<uint64_t*>(block)[1];
+  if (mark != kLiveMark)
+    Die("heap", mark == kFreedMark ? "a C++ block released twice" : "a C++ block with a damaged header",
+        kFuzzExitHeap);
+  const size_t size = size_t(reinterpret_cast<uint64_t*>(block)[0]);
+  for (size_t i = 0; i < kGuard; ++i)
+    if (block[kHeader + size + i] != kGuardByte) Die("heap", "a C++ block written past its end", kFuzzExitHeap);
+  mark = kFreedMark;
+  g_LiveBytes -= size;
   free(block);
 }
 
@@ -311,12 +331,23 @@ void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
   if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
 }
 
-bool CFuzzGuard::HeapsValid() {
+bool CFuzzGuard::HeapsValid(std::string* failed) {
   HANDLE heaps[64];
   DWORD count = GetProcessHeaps(64, heaps);
   if (count > 64) count = 64;
-  for (DWORD i = 0; i < count; ++i)
-    if (!HeapValidate(heaps[i], 0, NULL)) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    if (HeapValidate(heaps[i], 0, NULL)) continue;
+    if (failed) {
+      char text[96];
+      snprintf(text, sizeof text, "%s %p",
+               heaps[i] == GetProcessHeap()                       ? "the process heap"
+               : heaps[i] == reinterpret_cast<HANDLE>(_get_heap_handle()) ? "the C runtime heap"
+                                                                   : "heap",
+               heaps[i]);
+      *failed = text;
+    }
+    return false;
+  }
   return true;
 }
 

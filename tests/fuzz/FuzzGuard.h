@@ -47,8 +47,8 @@ public:
   // The input length limit that report lines name, for replaying an iteration.
   static void SetMaxLength(size_t units);
 
-  // true when every heap of the process validates.
-  static bool HeapsValid();
+  // true when every heap of the process validates; otherwise which one failed, in words.
+  static bool HeapsValid(std::string* failed = NULL);
 
   // Cap on the bytes held by C++ allocations; beyond it operator new throws std::bad_alloc.
   static void SetMemoryLimit(size_t bytes);

@@ -171,7 +171,7 @@ std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std
   for (const CFuzzTarget& target : FuzzTargets()) {
     bool asked = options.targets.empty() ||
                  std::find(options.targets.begin(), options.targets.end(), target.name) != options.targets.end();
-    if (!asked) continue;
+    if (!asked || (target.weight == 0 && options.targets.empty())) continue;  // self-tests by name only
     if (!target.available(target, folder)) {
       if (!quiet) printf("  (target %s is not in this build)\n", target.name);
       continue;
@@ -196,15 +196,16 @@ void MakeInput(const CFuzzSeeds& seeds, const std::vector<const CFuzzTarget*>& t
   static const CFuzzSeed kEmptySeed;
   CFuzzRandom pick = CFuzzRandom::ForIteration(seed, iteration);
   unsigned total = 0;
-  for (const CFuzzTarget* target : targets) total += target->weight;
+  for (const CFuzzTarget* target : targets) total += target->weight ? target->weight : 1;
   size_t ticket = pick.Below(total);
   input.target = targets.back();
   for (const CFuzzTarget* target : targets) {
-    if (ticket < target->weight) {
+    const unsigned weight = target->weight ? target->weight : 1;
+    if (ticket < weight) {
       input.target = target;
       break;
     }
-    ticket -= target->weight;
+    ticket -= weight;
   }
   CFuzzRandom random = CFuzzRandom::ForIteration(seed ^ NameHash(input.target->name), iteration);
   const CFuzzSeedPool* pool = &seeds.Pool(input.target->pool);
@@ -294,8 +295,10 @@ int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
     if (kind == kOutcomeFault) result = kFuzzExitFindings;
     if (++sinceValidation >= options.validateEvery) {
       sinceValidation = 0;
-      if (!CFuzzGuard::HeapsValid()) {
-        CFuzzGuard::WriteFinding("heap", "a heap of the process fails validation after this input");
+      std::string heap;
+      if (!CFuzzGuard::HeapsValid(&heap)) {
+        heap += " fails validation after this input";
+        CFuzzGuard::WriteFinding("heap", heap.c_str());
         TerminateProcess(GetCurrentProcess(), kFuzzExitHeap);
       }
     }
@@ -482,7 +485,18 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
   }
 
   unsigned deaths = 0, slowInputs = 0;
+  ULONGLONG lastProgress = started;
   for (;;) {
+    // A line a minute on long runs.
+    if (GetTickCount64() - lastProgress >= 60000 && options.seconds > 90) {
+      lastProgress = GetTickCount64();
+      LONG64 sofar = 0;
+      for (const CChild& child : children)
+        for (int t = 0; t < kMaxTargets; ++t)
+          for (int o = 0; o < kOutcomeCount; ++o) sofar += child.status->counts[t][o];
+      printf("  %4.0f s: %lld inputs, %zu finding(s)\n", double(lastProgress - started) / 1000.0, sofar,
+             ReadReport(options.out).size());
+    }
     bool anyRunning = false;
     for (unsigned k = 0; k < options.jobs; ++k) {
       CChild& child = children[k];

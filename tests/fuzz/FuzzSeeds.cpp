@@ -361,15 +361,18 @@ void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
   HarvestTemplate(seed.text, path);
 }
 
-// An end-to-end fixture: its items as one argument text, and the texts of its files.
+// An end-to-end fixture: its items as one argument text with the files it creates (for the
+// command-line processor), and the texts of its files.
 void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
   std::string bytes;
   if (!FuzzReadFile(path, bytes)) return;
-  std::wstring arguments;
   std::wstring* last = NULL;
   std::vector<std::wstring> items;
-  std::vector<std::wstring> datas;
-  std::wstring key;
+  struct File {
+    std::wstring name, encoding, data;
+    bool created;
+  };
+  std::vector<File> files;
   for (const std::wstring& line : SplitLines(FuzzFromUtf8(bytes))) {
     if (line.compare(0, 2, L"+ ") == 0) {
       if (last) *last += UnescapeEndToEnd(line.substr(2));
@@ -377,31 +380,38 @@ void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
     }
     size_t colon = line.find(L':');
     if (line.empty() || line[0] == L'#' || colon == std::wstring::npos) continue;
-    key = line.substr(0, colon);
+    std::wstring key = line.substr(0, colon);
     std::wstring value = colon + 2 <= line.size() ? UnescapeEndToEnd(line.substr(colon + 2)) : L"";
     last = NULL;
     if (key == L"arg") {
       items.push_back(value);
       last = &items.back();
-    } else if (key == L"data") {
-      if (datas.empty()) datas.push_back(std::wstring());
-      datas.back() += value;
-      last = &datas.back();
+    } else if (key == L"data" && !files.empty()) {
+      files.back().data += value;
+      last = &files.back().data;
     } else if (key == L"file" || key == L"out") {
-      datas.push_back(std::wstring());
+      File file;
+      size_t blank = value.find(L' ');
+      file.name = value.substr(0, blank);
+      file.encoding = blank == std::wstring::npos ? L"utf8" : value.substr(blank + 1);
+      file.created = key == L"file";
+      files.push_back(file);
     }
   }
+  CFuzzSeed seed;
+  seed.origin = path;
   for (const std::wstring& item : items) {
-    if (!arguments.empty()) arguments += L' ';
-    arguments += QuoteArgument(item);
+    if (!seed.text.empty()) seed.text += L' ';
+    seed.text += QuoteArgument(item);
   }
-  Add(L"cmdline", arguments, path);
-  for (const std::wstring& data : datas) {
-    if (data.empty()) continue;
-    Add(L"template", data, path);
-    Add(L"cmdline", data, path);
-    HarvestTemplate(data, path);
+  for (const File& file : files) {
+    if (file.created) seed.files.push_back(CFuzzSeedFile{file.name, EncodeFileBody(file.data, file.encoding)});
+    if (file.data.empty()) continue;
+    Add(L"template", file.data, path);
+    Add(L"cmdline", file.data, path);
+    HarvestTemplate(file.data, path);
   }
+  Add(L"cmdline", seed);
 }
 
 // Every wide string literal of a test source, in the pools its file name suggests.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <stdexcept>
 
 #include "app/CmdLine.h"
 #include "engine/Content.h"
@@ -19,6 +20,17 @@
 #include "foundation/Text.h"
 #include "foundation/TextEncoding.h"
 #include "xml/XmlDocument.h"
+
+// Parts other engineers add; their targets join the table when they are in the tree.
+#if __has_include("engine/functions/FunctionOutput.h")
+#include "engine/functions/FunctionOutput.h"
+#define QUORVEL_FUZZ_OUTPUT_BOX 1
+#endif
+#if __has_include("app/CmdLineProcessor.h")
+#include "app/CmdLineProcessor.h"
+#include "app/ShellCalls.h"
+#define QUORVEL_FUZZ_PROCESSOR 1
+#endif
 
 using namespace NQuorvel;
 
@@ -253,10 +265,42 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
   return error;
 }
 
+// Message boxes without a window, for most inputs: a real box costs the presser's round
+// trip. The text is read to its end, as a box would.
+int WINAPI FakeMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
+  volatile size_t length = (text ? wcslen(text) : 0) + (caption ? wcslen(caption) : 0);
+  (void)length;
+  return IDOK;
+}
+
+// Real boxes for one input in sixteen, fake ones for the rest, while it lives.
+class CFuzzBoxes {
+public:
+  explicit CFuzzBoxes(const std::wstring& input) {
+    const bool real = Hash(input) % 16 == 3;
+#ifdef QUORVEL_FUZZ_OUTPUT_BOX
+    SetOutputMessageBox(real ? NULL : &FakeMessageBox);
+#endif
+#ifdef QUORVEL_FUZZ_PROCESSOR
+    SetMessageBoxFunction(real ? NULL : &FakeMessageBox);
+#endif
+    (void)real;
+  }
+  virtual ~CFuzzBoxes() {
+#ifdef QUORVEL_FUZZ_OUTPUT_BOX
+    SetOutputMessageBox(NULL);
+#endif
+#ifdef QUORVEL_FUZZ_PROCESSOR
+    SetMessageBoxFunction(NULL);
+#endif
+  }
+};
+
 CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::wstring& input,
                          const std::wstring& folder) {
   std::wstring result;
   CErrorText error;
+  CFuzzBoxes boxes(input);
   // Mostly as the file functions run templates; now and then as the command line does.
   const uint32_t h = Hash(input);
   const EFuzzStep step = h % 8 == 0 ? StepFiles : h % 8 == 1 ? StepStringIsolated : StepString;
@@ -484,6 +528,35 @@ CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring
   return Result();
 }
 
+// ---- The command-line processor: switches, command files and runs, with the files of the
+// end-to-end fixture the seed came from, in the run folder.
+
+#ifdef QUORVEL_FUZZ_PROCESSOR
+CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::wstring& input,
+                          const std::wstring& folder) {
+  FuzzEmptyFolder(folder);
+  for (const CFuzzSeedFile& file : seed.files)
+    if (file.name.find_first_of(L"\\/:") == std::wstring::npos)
+      FuzzWriteFile(folder + L"\\" + file.name, file.bytes);
+  CFuzzBoxes boxes(input);
+  bool ok = false;
+  try {
+    CCurDirChanger changer(folder);
+    CCmdLineProcessor processor;
+    if (!g_LoopsAllowed && HasFunction(L"makefunction")) {
+      std::wstring ignored;
+      CStringContentSource source(kLoopPrelude);
+      CStringContentDest dest(&ignored);
+      processor.GetProcessingContext().ProcessTemplate(source, dest, false);
+    }
+    ok = processor.Run(input.c_str());
+  } catch (const std::bad_alloc&) {
+    return CFuzzOutcome{kOutcomeResource, "memory cap"};
+  }
+  return ok ? Result() : Error();
+}
+#endif
+
 // ---- Text files: read in every encoding, write back, read again.
 
 CFuzzOutcome RunTextFile(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& input,
@@ -528,6 +601,33 @@ CFuzzOutcome RunTextFile(const CFuzzTarget&, const CFuzzSeed&, const std::wstrin
   return anyRead ? Result() : Error();
 }
 
+// ---- Faults on purpose, to see that the guard catches each kind (asked for by name only).
+
+volatile int* g_Nowhere = NULL;
+char* volatile g_Block = NULL;  // volatile: the compiler may not drop the bad writes
+
+CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std::wstring& input,
+                         const std::wstring&) {
+  if (Hash(input) % 2 != 0) return Result();  // a fault in every other input
+  const std::string name = target.name;
+  if (name == "selftest-crash") *g_Nowhere = 1;
+  if (name == "selftest-hang")
+    for (;;) Sleep(10);
+  if (name == "selftest-throw") throw std::logic_error("thrown on purpose");
+  if (name == "selftest-overflow") {
+    g_Block = new char[24];
+    for (int i = 0; i < 28; ++i) g_Block[i] = 'x';  // past its end
+    delete[] g_Block;
+  }
+  if (name == "selftest-heap") {
+    g_Block = static_cast<char*>(malloc(64));
+    free(g_Block);
+    for (int i = 0; i < 16; ++i) g_Block[i] = 'x';  // after its release
+  }
+  if (name == "selftest-fault") return Fault("a fault on purpose");
+  return Result();
+}
+
 // ---- The table.
 
 const std::vector<CFuzzTarget>& BuildTargets() {
@@ -540,6 +640,15 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"xml", L"xml", NULL, 2000, false, 6, &kXmlTokens, RunXml, Always},
       {"cmdline", L"cmdline", NULL, 2000, false, 3, &kCmdLineTokens, RunCmdLine, Always},
       {"textfile", L"text", NULL, 4000, false, 2, &kXmlTokens, RunTextFile, Always},
+      {"selftest-crash", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-hang", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-throw", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+#ifdef QUORVEL_FUZZ_PROCESSOR
+      {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
+#endif
   };
   static const struct {
     const char* name;
@@ -561,12 +670,13 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"decode-quorvelscript", L"quorvelscript", &kTemplateTokens},
       {"decode-quorvelliteral", L"quorvelliteral", &kTemplateTokens},
   };
+  // The rows point at these names: reserved once, the vector never moves them.
   static std::vector<std::wstring> pools;
   pools.reserve(sizeof kDecoders / sizeof kDecoders[0]);
   for (const auto& decoder : kDecoders) {
     pools.push_back(L"decode-" + std::wstring(decoder.format));
     targets.push_back(CFuzzTarget{decoder.name, pools.back().c_str(), decoder.format, 3000, false, 1,
-                                  decoder.tokens, RunDecode, DecodeAvailable});  // weight 1 each: 13 of them
+                                  decoder.tokens, RunDecode, DecodeAvailable});
   }
   return targets;
 }
