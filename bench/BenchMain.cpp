@@ -2,22 +2,22 @@
 // RESULT line per figure (scripts/bench adds the peers and prints the table).
 //
 //   quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]
-//                 [--only NAME[,NAME...]] [--peak NAME] [--pool]
+//                 [--only NAME[,NAME...]] [--peak NAME] [--heap]
 //
 // --smoke runs every workload once on tiny inputs and checks the results (the test);
 // --work writes the inputs and outputs the peers need into DIR (a Windows path);
 // --peak runs one workload once at full size and prints the process's peak memory;
-// --pool serves the engine's small blocks from the benchmark's pool instead of the heap (an
-// experiment: how much of each figure is the heap's). RESULT lines then carry pool=1.
+// --heap takes every block from the C heap (Wine's), not from the program's small-block
+// allocator: how much of each figure is the allocator's. RESULT lines then carry heap=1.
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchRunner.h"
+#include "foundation/SmallBlockHeap.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::vector<std::string> SplitNames(const std::wstring& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]\n"
-               "                     [--only NAME[,NAME...]] [--peak NAME] [--pool]\n");
+               "                     [--only NAME[,NAME...]] [--peak NAME] [--heap]\n");
   return 2;
 }
 
@@ -69,12 +69,9 @@ int wmain(int argc, wchar_t** argv) {
       options.workDir = argv[++i];
     } else if (arg == L"--only" && hasValue) {
       only = SplitNames(argv[++i]);
-    } else if (arg == L"--pool") {
-      if (!NQuorvelBench::EnablePoolAllocator()) {
-        std::fprintf(stderr, "quorvel_bench: the pool could not be set up\n");
-        return 1;
-      }
-      options.pool = true;
+    } else if (arg == L"--heap") {
+      NQuorvel::SmallBlockUseHeapOnly(true);
+      options.heap = true;
     } else if (arg == L"--peak" && hasValue) {
       peak = NQuorvelBench::ToUtf8(argv[++i]);
     } else {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <utility>
 
-#include "bench/AllocationCounter.h"
 #include "bench/BenchInputs.h"
 #include "bench/BenchTimer.h"
 #include "bench/RapidXmlPeer.h"
+#include "foundation/SmallBlockHeap.h"
 #include "engine/Content.h"
 #include "engine/ParsePart.h"
 #include "engine/Parser.h"
@@ -37,10 +37,10 @@ const wchar_t kItemsTemplate[] =
 const wchar_t kXmlTemplate[] = L"<#decode from:\"xmltree\" what:xmltext to:\"doc\"#>";
 const wchar_t kCsvTemplate[] = L"<#decode from:\"csvlines\" what:csvtext to:\"table\"#>";
 
-bool g_Pool = false;
+bool g_Heap = false;
 
 void PrintResult(const std::string& fields) {
-  std::printf("RESULT %s%s\n", fields.c_str(), g_Pool ? " pool=1" : "");
+  std::printf("RESULT %s%s\n", fields.c_str(), g_Heap ? " heap=1" : "");
   std::fflush(stdout);
 }
 
@@ -66,11 +66,11 @@ CErrorText RunTemplate(CProcessingContext& context, const std::wstring& text, st
   NQuorvel::CStringContentSource source(text);
   NQuorvel::CStringContentDest dest(&output);
   CBenchTimer timer;
-  const unsigned long long before = AllocationCount();
+  const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
   timer.Start();
   CErrorText error = context.ProcessTemplate(source, dest, false);
   seconds = timer.Stop();
-  g_RunAllocations = AllocationCount() - before;
+  g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
   return error;
 }
 
@@ -154,7 +154,7 @@ int CBenchRunner::RunsFor(bool large) const {
 }
 
 bool CBenchRunner::Run(const std::string& name) {
-  g_Pool = m_Options.pool;
+  g_Heap = m_Options.heap;
   if (name == "table") return RunTable();
   if (name == "scaling") return RunScaling();
   if (name == "xml-module") return RunXmlModule();
@@ -261,11 +261,11 @@ bool CBenchRunner::RunXmlModule() {
   const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
     XmlParseResult result;
     CBenchTimer timer;
-    const unsigned long long before = AllocationCount();
+    const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
     timer.Start();
     CXmlNode top = CXmlNode::ParseText(text.c_str(), NULL, &result);
     const double t = timer.Stop();
-    g_RunAllocations = AllocationCount() - before;
+    g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
     if (result.errorCode != 0) {
       Fail("xml-module: parse code " + std::to_string(result.errorCode) + " at line " +
            std::to_string(result.line));
@@ -391,11 +391,11 @@ bool CBenchRunner::RunParse() {
     std::wstring copy(text);
     NQuorvel::CParser parser;
     CBenchTimer timer;
-    const unsigned long long before = AllocationCount();
+    const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
     timer.Start();
     CErrorText error = parser.Parse(std::move(copy), L"re-processed content");
     const double t = timer.Stop();
-    g_RunAllocations = AllocationCount() - before;
+    g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
     if (error.IsNotEmpty()) {
       Fail("parse: " + ErrorLine(error));
       ok = false;

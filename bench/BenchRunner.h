@@ -19,7 +19,7 @@ struct CBenchOptions {
   int tableCells = 10;
   std::vector<int> scalingSizes{1000, 10000, 100000, 1000000};
   std::wstring workDir;    // where the inputs and outputs for the peers go; empty: nowhere
-  bool pool = false;       // small blocks come from the benchmark's pool (marked pool=1)
+  bool heap = false;       // every block from the C heap (marked heap=1)
 };
 
 class CBenchRunner {

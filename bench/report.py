@@ -22,9 +22,9 @@ def read(paths):
     return results, peaks
 
 
-def find(results, workload, pool=False, **match):
+def find(results, workload, heap=False, **match):
     for r in results:
-        if (r.get("workload") == workload and (r.get("pool") == "1") == pool
+        if (r.get("workload") == workload and (r.get("heap") == "1") == heap
                 and all(r.get(k) == v for k, v in match.items())):
             return r
     return None
@@ -60,7 +60,7 @@ def main():
         if e.get("missing"):
             rows.append([label, "not available yet"] + ["-"] * 6)
             return
-        ep = find(results, name, pool=True, **match)
+        ep = find(results, name, heap=True, **match)
         peer = find(results, peer_name) if peer_name else None
         if unit_chars:
             fmt = lambda r: f"{mb(r['chars']) / float(r['seconds']):.1f} MB/s"
@@ -74,12 +74,12 @@ def main():
     t = find(results, "table")
     timed("table, 1000x10 cells (foreach, html)", "table", "table-jinja2", "Jinja2", False,
           peak_cell("table"))
-    sizes = [r for r in results if r.get("workload") == "scaling" and r.get("pool") != "1"]
+    sizes = [r for r in results if r.get("workload") == "scaling" and r.get("heap") != "1"]
     base = float(sizes[0]["seconds"]) / int(sizes[0]["size"]) if sizes else 1
     for s in sizes:
         n = int(s["size"])
         per = float(s["seconds"]) / n
-        sp = find(results, "scaling", pool=True, size=s["size"])
+        sp = find(results, "scaling", heap=True, size=s["size"])
         rows.append([f"scaling, {n:,} items (per item)", f"{per * 1e9:.0f} ns",
                      f"{float(sp['seconds']) / n * 1e9:.0f} ns" if sp else "-", "-",
                      f"{per / base:.2f} of first", "-", allocs(s),
@@ -103,7 +103,7 @@ def main():
         timed(f"parse template ({mb(q['chars']):.3g} MB)", "parse", None, "", True,
               peak_cell("parse", q["chars"]))
 
-    head = ["workload", "Quorvel", "pooled*", "peer", "ratio", "pooled*", "allocs/item", "peak memory"]
+    head = ["workload", "Quorvel", "heap*", "peer", "ratio", "heap*", "allocs/item", "peak memory"]
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
     print("  ".join(h.ljust(w) for h, w in zip(head, widths)))
     print("  ".join("-" * w for w in widths))
@@ -111,8 +111,8 @@ def main():
         print("  ".join(str(c).ljust(w) for c, w in zip(r, widths)))
     print()
     print("ratio: peer time / Quorvel time (above 1: Quorvel is faster); for scaling, the time per")
-    print("item against the smallest size. *pooled: the same program with small blocks served from")
-    print("the benchmark's size-class pool instead of Wine's heap (an experiment, not the product).")
+    print("item against the smallest size. *heap: the same program with every block from Wine's heap")
+    print("instead of the program's small-block allocator (for comparison).")
     print("allocs/item: operator new calls per item (cell, item, element, field, parse part).")
     print("peak memory: peak working set of a fresh process running that workload once, its growth")
     print("over the start (Wine's own share), and that growth against the input size in characters.")

@@ -1,0 +1,172 @@
+#include "foundation/SmallBlockHeap.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace NQuorvel {
+
+namespace {
+
+const size_t kPageBits = 16;
+const size_t kPageSize = size_t(1) << kPageBits;
+const size_t kCommitStep = size_t(1) << 20;
+const size_t kClassCount = kSmallBlockMax / 16;
+
+struct CFreeBlock {
+  CFreeBlock* next;
+};
+
+// A lock held for a few instructions: spin briefly, then let other threads run.
+class CSpinLock {
+public:
+  void Lock() {
+    for (unsigned spins = 0; m_Held.exchange(true, std::memory_order_acquire);) {
+      if (++spins >= 64) {
+        SwitchToThread();
+        spins = 0;
+      }
+    }
+  }
+  void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+private:
+  std::atomic<bool> m_Held{false};
+};
+
+// One size class; padded so that two classes' locks never share a cache line.
+struct alignas(64) CSizeClass {
+  CSpinLock lock;
+  CFreeBlock* free = nullptr;
+  char* next = nullptr;  // the rest of the page being cut
+  char* end = nullptr;
+  unsigned long long count = 0;
+};
+
+enum EState { StateUnset = 0, StateStarting = 1, StateReady = 2, StateHeapOnly = 3 };
+
+std::atomic<int> g_State{StateUnset};
+std::atomic<char*> g_Base{nullptr};  // set once, before the state is ready
+size_t g_RangeSize = 0;
+unsigned char* g_PageClass = nullptr;  // the class of each page handed out
+CSpinLock g_RangeLock;                 // guards the two figures below
+size_t g_Used = 0;                     // bytes of the range handed out as pages
+size_t g_Committed = 0;
+std::atomic<unsigned long long> g_HeapCount{0};
+CSizeClass g_Classes[kClassCount + 1];  // index = size in 16-byte units, 0 unused
+
+// Reserves address space only; a 32-bit process has little of it, so it asks for less.
+void Start() {
+  int expected = StateUnset;
+  if (!g_State.compare_exchange_strong(expected, StateStarting, std::memory_order_acq_rel)) return;
+  static const size_t kMB = size_t(1) << 20;
+  static const size_t kSizes[] = {sizeof(void*) >= 8 ? size_t(64) << 30 : 512 * kMB, 256 * kMB, 64 * kMB};
+  for (size_t size : kSizes) {
+    void* range = VirtualAlloc(NULL, size, MEM_RESERVE, PAGE_NOACCESS);
+    if (!range) continue;
+    unsigned char* classes = static_cast<unsigned char*>(std::calloc(size >> kPageBits, 1));
+    if (!classes) {
+      VirtualFree(range, 0, MEM_RELEASE);
+      break;
+    }
+    g_PageClass = classes;
+    g_RangeSize = size;
+    g_Base.store(static_cast<char*>(range), std::memory_order_release);
+    g_State.store(StateReady, std::memory_order_release);
+    return;
+  }
+  g_State.store(StateHeapOnly, std::memory_order_release);
+}
+
+// A fresh page for the class; false when the range is full or cannot be committed.
+bool NewPage(CSizeClass& sizeClass, size_t cls) {
+  char* base = g_Base.load(std::memory_order_relaxed);
+  g_RangeLock.Lock();
+  bool ok = g_Used + kPageSize <= g_RangeSize;
+  if (ok && g_Used + kPageSize > g_Committed) {
+    const size_t step = g_RangeSize - g_Committed < kCommitStep ? g_RangeSize - g_Committed : kCommitStep;
+    ok = VirtualAlloc(base + g_Committed, step, MEM_COMMIT, PAGE_READWRITE) != NULL;
+    if (ok) g_Committed += step;
+  }
+  size_t page = 0;
+  if (ok) {
+    page = g_Used;
+    g_Used += kPageSize;
+  }
+  g_RangeLock.Unlock();
+  if (!ok) return false;
+  g_PageClass[page >> kPageBits] = static_cast<unsigned char>(cls);
+  sizeClass.next = base + page;
+  sizeClass.end = base + page + kPageSize;
+  return true;
+}
+
+void* HeapAllocate(size_t size) {
+  g_HeapCount.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace
+
+void* SmallBlockAllocate(size_t size) {
+  int state = g_State.load(std::memory_order_acquire);
+  if (state == StateUnset) {
+    Start();
+    state = g_State.load(std::memory_order_acquire);
+  }
+  if (state != StateReady || size > kSmallBlockMax) return HeapAllocate(size);
+  const size_t cls = size ? (size + 15) / 16 : 1;
+  CSizeClass& sizeClass = g_Classes[cls];
+  void* block = nullptr;
+  sizeClass.lock.Lock();
+  if (CFreeBlock* freed = sizeClass.free) {
+    sizeClass.free = freed->next;
+    block = freed;
+  } else if (sizeClass.next != sizeClass.end || NewPage(sizeClass, cls)) {
+    block = sizeClass.next;
+    sizeClass.next += cls * 16;
+    // A page holds a whole number of blocks only for some classes: drop the tail.
+    if (size_t(sizeClass.end - sizeClass.next) < cls * 16) sizeClass.next = sizeClass.end;
+  }
+  if (block) ++sizeClass.count;
+  sizeClass.lock.Unlock();
+  return block ? block : HeapAllocate(size);
+}
+
+void SmallBlockFree(void* block) {
+  if (!block) return;
+  char* p = static_cast<char*>(block);
+  char* base = g_Base.load(std::memory_order_acquire);
+  if (!base || p < base || size_t(p - base) >= g_RangeSize) {
+    std::free(block);
+    return;
+  }
+  CSizeClass& sizeClass = g_Classes[g_PageClass[size_t(p - base) >> kPageBits]];
+  CFreeBlock* freed = static_cast<CFreeBlock*>(block);
+  sizeClass.lock.Lock();
+  freed->next = sizeClass.free;
+  sizeClass.free = freed;
+  sizeClass.lock.Unlock();
+}
+
+void SmallBlockUseHeapOnly(bool heapOnly) {
+  if (heapOnly) {
+    Start();
+    g_State.store(StateHeapOnly, std::memory_order_release);
+  } else if (g_Base.load(std::memory_order_acquire)) {
+    g_State.store(StateReady, std::memory_order_release);
+  }
+}
+
+unsigned long long SmallBlockAllocationCount() {
+  unsigned long long total = g_HeapCount.load(std::memory_order_relaxed);
+  for (CSizeClass& sizeClass : g_Classes) {
+    sizeClass.lock.Lock();
+    total += sizeClass.count;
+    sizeClass.lock.Unlock();
+  }
+  return total;
+}
+
+}  // namespace NQuorvel

@@ -1,0 +1,160 @@
+// The program's small-block allocator and its memmove.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "foundation/SmallBlockHeap.h"
+
+using namespace NQuorvel;
+
+namespace {
+
+// A byte-at-a-time reference, through a copy, so it is right for every overlap.
+void ReferenceMove(unsigned char* dst, const unsigned char* src, size_t n) {
+  std::vector<unsigned char> copy(src, src + n);
+  for (size_t i = 0; i < n; ++i) dst[i] = copy[i];
+}
+
+}  // namespace
+
+// Every length up to well past the wide paths, at every relative offset of source and
+// destination in one buffer, both directions of overlap and apart.
+TEST(MemoryCopy, MemmoveMatchesByteCopyForEveryOverlap) {
+  const size_t kSize = 400;
+  static const size_t kLengths[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 200, 300};
+  for (size_t n : kLengths) {
+    for (size_t from = 0; from + n <= kSize; from += (n < 20 ? 1 : 7)) {
+      for (size_t to = 0; to + n <= kSize; to += (n < 20 ? 1 : 5)) {
+        unsigned char actual[kSize], expected[kSize];
+        for (size_t i = 0; i < kSize; ++i) actual[i] = expected[i] = (unsigned char)(i * 7 + 3);
+        void* volatile result = memmove(actual + to, actual + from, n);
+        ReferenceMove(expected + to, expected + from, n);
+        ASSERT_EQ(result, actual + to);
+        ASSERT_EQ(0, std::memcmp(actual, expected, kSize)) << "n " << n << " from " << from << " to " << to;
+      }
+    }
+  }
+}
+
+TEST(MemoryCopy, MemcpyOfLargeBlocks) {
+  std::vector<unsigned char> src(3 * 1024 * 1024 + 5), dst(src.size() + 16, 0xEE);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = (unsigned char)(i * 31 + (i >> 8));
+  std::memcpy(dst.data() + 3, src.data(), src.size());
+  EXPECT_EQ(0, std::memcmp(dst.data() + 3, src.data(), src.size()));
+  EXPECT_EQ(0xEE, dst[2]);
+  EXPECT_EQ(0xEE, dst[src.size() + 3]);
+}
+
+// Blocks of every class size and around the limit are distinct, aligned, writable to their
+// full size and reusable after release.
+TEST(SmallBlockHeap, BlocksAreAlignedDistinctAndReused) {
+  std::vector<std::pair<unsigned char*, size_t> > blocks;
+  std::set<void*> seen;
+  for (size_t size = 0; size <= kSmallBlockMax + 40; ++size) {
+    for (int k = 0; k < 3; ++k) {
+      unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(uintptr_t(block) % 16, 0u) << size;
+      EXPECT_TRUE(seen.insert(block).second) << size;
+      std::memset(block, int(size & 0xFF), size);
+      blocks.push_back({block, size});
+    }
+  }
+  for (auto& block : blocks)
+    for (size_t i = 0; i < block.second; ++i) ASSERT_EQ(block.first[i], (unsigned char)(block.second & 0xFF));
+  void* last = blocks.back().first;
+  for (auto& block : blocks) SmallBlockFree(block.first);
+  SmallBlockFree(nullptr);
+  // A freed small block is handed out again for its class.
+  void* again = SmallBlockAllocate(24);
+  void* other = SmallBlockAllocate(24);
+  EXPECT_TRUE(seen.count(again) && seen.count(other));
+  SmallBlockFree(again);
+  SmallBlockFree(other);
+  (void)last;
+}
+
+TEST(SmallBlockHeap, CountsAllocations) {
+  const unsigned long long before = SmallBlockAllocationCount();
+  void* small = SmallBlockAllocate(10);
+  void* large = SmallBlockAllocate(100000);
+  EXPECT_EQ(SmallBlockAllocationCount() - before, 2u);
+  SmallBlockFree(small);
+  SmallBlockFree(large);
+}
+
+// Several threads allocating and freeing blocks of mixed sizes, some freed by another thread
+// than the one that made them; every block keeps its contents.
+TEST(SmallBlockHeap, ThreadsShareItSafely) {
+  const int kThreads = 6, kRounds = 20000;
+  struct CShared {
+    volatile LONG handedOver = 0;
+    void* slots[6][64] = {};
+  } shared;
+  struct CArgs {
+    CShared* shared;
+    int index;
+    bool ok;
+  } args[kThreads];
+  auto worker = [](LPVOID p) -> DWORD {
+    CArgs& a = *static_cast<CArgs*>(p);
+    a.ok = true;
+    std::vector<std::pair<unsigned char*, size_t> > mine;
+    for (int r = 0; r < kRounds; ++r) {
+      const size_t size = size_t((r * 37 + a.index * 11) % 600);
+      unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
+      if (!block) {
+        a.ok = false;
+        break;
+      }
+      std::memset(block, a.index + 1, size);
+      mine.push_back({block, size});
+      if (mine.size() > 50 || r % 3 == 0) {
+        auto victim = mine[size_t(r) % mine.size()];
+        for (size_t i = 0; i < victim.second; ++i)
+          if (victim.first[i] != a.index + 1) a.ok = false;
+        mine.erase(mine.begin() + std::ptrdiff_t(size_t(r) % mine.size()));
+        // Half of the releases go through another thread's slot.
+        void* previous = InterlockedExchangePointer(&a.shared->slots[(a.index + 1) % kThreads][r % 64],
+                                                    r % 2 ? victim.first : nullptr);
+        if (r % 2 == 0) SmallBlockFree(victim.first);
+        SmallBlockFree(previous);
+      }
+    }
+    for (auto& block : mine) SmallBlockFree(block.first);
+    return 0;
+  };
+  HANDLE threads[kThreads];
+  for (int t = 0; t < kThreads; ++t) {
+    args[t] = {&shared, t, false};
+    threads[t] = CreateThread(NULL, 0, worker, &args[t], 0, NULL);
+    ASSERT_NE(threads[t], nullptr);
+  }
+  WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);
+  for (int t = 0; t < kThreads; ++t) {
+    CloseHandle(threads[t]);
+    EXPECT_TRUE(args[t].ok) << t;
+  }
+  for (auto& row : shared.slots)
+    for (void* block : row) SmallBlockFree(block);
+}
+
+// While heap-only, every block comes from the heap; blocks from before are still freed
+// where they came from.
+TEST(SmallBlockHeap, HeapOnlySwitch) {
+  void* before = SmallBlockAllocate(32);
+  SmallBlockUseHeapOnly(true);
+  void* during = SmallBlockAllocate(32);
+  ASSERT_NE(during, nullptr);
+  SmallBlockFree(before);
+  SmallBlockUseHeapOnly(false);
+  SmallBlockFree(during);
+  void* after = SmallBlockAllocate(32);
+  EXPECT_NE(after, nullptr);
+  SmallBlockFree(after);
+}
