@@ -17,12 +17,21 @@ CErrorText CFunctionEncode::Execute(CProcessingContext& context, std::wstring& o
   std::wstring keyword;
   CErrorText error = EvaluateArgument(*this, m_pFor, L"For", context, keyword, false);
   if (error.IsNotEmpty()) return error;
+  const CFormat* format = FindEncodeFormat(keyword);
+  if (format && !format->isTree) {
+    // A text format reads the value only: no copy of the parameter's subtree.
+    std::wstring text;
+    error = EvaluateArgument(*this, m_pWhat, L"What", context, text, false);
+    if (error.IsNotEmpty()) return error;
+    format->encodeText(text);
+    output.swap(text);
+    return error;
+  }
   // A detached copy: a qualifier gives the named parameter with its whole subtree.
   CParam what;
   error = EvaluateArgumentToParam(*this, m_pWhat, L"What", context, what, false);
   if (error.IsNotEmpty()) return error;
   output = what.GetValue();
-  const CFormat* format = FindEncodeFormat(keyword);
   if (!format) {
     AddUnknownOptionError(error, keyword, *m_pFor);
     return error;
