@@ -61,6 +61,7 @@ void CParam::operator delete(void* block, size_t size) {
 }
 
 CParam::~CParam() {
+  BeforeEdit(true);
   if (m_Parent) {
     m_Parent->RemoveChild(m_Key);
     m_Parent = nullptr;
@@ -69,7 +70,10 @@ CParam::~CParam() {
   DeleteTrees(m_Children);
 }
 
-void CParam::SetValue(int32_t value) { m_Value = IntToText(value); }
+void CParam::SetValue(int32_t value) {
+  BeforeEdit(false);
+  m_Value = IntToText(value);
+}
 
 void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
   FreeGeneratedName(name, lcname);
@@ -106,6 +110,7 @@ CParam::CNameMap::const_iterator CParam::FreeGeneratedName(std::wstring& name,
 }
 
 CParam* CParam::InsertNewChild(CParamId key, size_t place, CNameMap::const_iterator nameHint) {
+  BeforeEdit(false);
   CParam* child = new CParam;
   child->m_Parent = this;
   child->m_Key = std::move(key);
@@ -259,6 +264,7 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
 }
 
 void CParam::SortChildren(ESortOrder order, bool descending) {
+  BeforeEdit(false);
   m_Children = SortedChildren(order, descending);
   for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->m_Key.index = int32_t(i);
 }
@@ -279,11 +285,13 @@ void CParam::DeleteTrees(std::vector<CParam*>& roots) {
 }
 
 void CParam::ClearChildren() {
+  BeforeEdit(true);
   m_ChildrenByName.clear();
   DeleteTrees(m_Children);
 }
 
 void CParam::Clear() {
+  BeforeEdit(true);
   ClearChildren();
   m_Value.clear();
 }
@@ -329,6 +337,7 @@ bool CParam::OverlapsWith(const CParam& other) const {
 }
 
 void CParam::CopyFrom(const CParam& source) {
+  BeforeEdit(true);
   if (!OverlapsWith(source)) {
     Clear();
     CopySubtreeFrom(source);

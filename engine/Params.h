@@ -23,6 +23,14 @@ namespace NQuorvel {
 
 enum ESortOrder { SortOrderNumber = 0, SortOrderName = 1, SortOrderValue = 2 };
 
+class CParam;
+// Loop snapshots that still share the live tree (engine/ParamSnapshot.h); while there are
+// any, every edit of a parameter calls NoteParamEdit first, so that a snapshot the edit
+// would change can copy what it lists. removes: the edit deletes the parameter's subtree or
+// the parameter itself.
+extern size_t g_PendingParamSnapshots;
+void NoteParamEdit(const CParam* param, bool removes);
+
 class CParam {
 public:
   CParam();
@@ -38,7 +46,10 @@ public:
   static void operator delete(void* block, size_t size);
 
   const std::wstring& GetValue() const { return m_Value; }
-  void SetValue(const std::wstring& value) { m_Value = value; }
+  void SetValue(const std::wstring& value) {
+    BeforeEdit(false);
+    m_Value = value;
+  }
   void SetValue(int32_t value);
   const CParamId& GetKey() const { return m_Key; }
   CParam* GetParent() const { return m_Parent; }
@@ -100,6 +111,9 @@ public:
   void GenerateName(std::wstring& name, std::wstring& lcname) const;
 
 private:
+  void BeforeEdit(bool removes) const {
+    if (g_PendingParamSnapshots) NoteParamEdit(this, removes);
+  }
   // Orders lower-case names code unit by code unit as unsigned 16-bit values.
   struct CLowerNameLess {
     bool operator()(std::wstring_view a, std::wstring_view b) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Evaluator.h"
+#include "engine/ParamSnapshot.h"
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "engine/functions/ParamTarget.h"
@@ -47,18 +48,22 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
     FormatError(error, message.GetString(), m_pIn->position);
     return error;
   }
-  // Detached: nothing the body does reaches the copy or the list of its children.
-  const CParam visited(*found);
+  // The children as they are now: what the body changes there (even deleting "in") does not
+  // reach the passes. The snapshot copies them only if the body is about to change them, so
+  // a child is taken from it afresh after every step that may edit parameters.
+  const CParamSnapshot visited(*found, order, descending);
   found = nullptr;
-  const std::vector<CParam*> children = visited.SortedChildren(order, descending);
 
   int64_t pass = 1;
-  for (const CParam* child : children) {
+  for (size_t place = 0; place < visited.Count(); ++place) {
     if (m_pValue) {
-      if (CParam* target = FindOrCreateParam(context, valuePath)) target->CopyFrom(*child);
+      if (CParam* target = FindOrCreateParam(context, valuePath)) target->CopyFrom(visited.Child(place));
     }
-    if (m_pIndexName) SetParamValue(context, indexNamePath, child->GetKey().name);
-    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(child->GetKey().index) + 1);
+    if (m_pIndexName) {
+      const std::wstring name = visited.Child(place).GetKey().name;
+      SetParamValue(context, indexNamePath, name);
+    }
+    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetKey().index) + 1);
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
     std::wstring body;
     error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
