@@ -35,14 +35,31 @@ private:
   std::atomic<bool> m_Held{false};
 };
 
-// One size class; padded so that two classes' locks never share a cache line.
+// One size class of one side; padded so that two classes never share a cache line.
 struct alignas(64) CSizeClass {
-  CSpinLock lock;
+  CSpinLock lock;  // the shared side's only
   CFreeBlock* free = nullptr;
   char* next = nullptr;  // the rest of the page being cut
   char* end = nullptr;
   unsigned long long count = 0;
+  // The owner's side only: blocks other threads freed, taken over when the list is empty.
+  std::atomic<CFreeBlock*> remote{nullptr};
 };
+
+// The calling thread's id, read from its thread block (the id field of the client id) without
+// a call.
+inline DWORD CurrentThreadId() {
+  DWORD id;
+#if defined(__x86_64__)
+  __asm__("movl %%gs:0x48, %0" : "=r"(id));
+  return id;
+#elif defined(__i386__)
+  __asm__("movl %%fs:0x24, %0" : "=r"(id));
+  return id;
+#else
+  return GetCurrentThreadId();
+#endif
+}
 
 enum EState { StateUnset = 0, StateStarting = 1, StateReady = 2, StateHeapOnly = 3 };
 
@@ -54,12 +71,19 @@ CSpinLock g_RangeLock;                 // guards the two figures below
 size_t g_Used = 0;                     // bytes of the range handed out as pages
 size_t g_Committed = 0;
 std::atomic<unsigned long long> g_HeapCount{0};
-CSizeClass g_Classes[kClassCount + 1];  // index = size in 16-byte units, 0 unused
+// Two sides: the thread that allocated first (the engine's) takes and frees its blocks
+// without any lock; every other thread goes through the shared side's locks. A page belongs
+// to one side (kSharedPage in its class byte).
+const unsigned char kSharedPage = 0x80;
+DWORD g_Owner = 0;
+CSizeClass g_Owned[kClassCount + 1];   // index = size in 16-byte units, 0 unused
+CSizeClass g_Shared[kClassCount + 1];
 
 // Reserves address space only; a 32-bit process has little of it, so it asks for less.
 void Start() {
   int expected = StateUnset;
   if (!g_State.compare_exchange_strong(expected, StateStarting, std::memory_order_acq_rel)) return;
+  g_Owner = CurrentThreadId();
   static const size_t kMB = size_t(1) << 20;
   static const size_t kSizes[] = {sizeof(void*) >= 8 ? size_t(64) << 30 : 512 * kMB, 256 * kMB, 64 * kMB};
   for (size_t size : kSizes) {
@@ -80,7 +104,7 @@ void Start() {
 }
 
 // A fresh page for the class; false when the range is full or cannot be committed.
-bool NewPage(CSizeClass& sizeClass, size_t cls) {
+bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
   char* base = g_Base.load(std::memory_order_relaxed);
   g_RangeLock.Lock();
   bool ok = g_Used + kPageSize <= g_RangeSize;
@@ -96,7 +120,7 @@ bool NewPage(CSizeClass& sizeClass, size_t cls) {
   }
   g_RangeLock.Unlock();
   if (!ok) return false;
-  g_PageClass[page >> kPageBits] = static_cast<unsigned char>(cls);
+  g_PageClass[page >> kPageBits] = pageClass;
   sizeClass.next = base + page;
   sizeClass.end = base + page + kPageSize;
   return true;
@@ -105,6 +129,22 @@ bool NewPage(CSizeClass& sizeClass, size_t cls) {
 void* HeapAllocate(size_t size) {
   g_HeapCount.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
+}
+
+// Cuts a block from the class's free list or page; null when the range is full.
+void* TakeBlock(CSizeClass& sizeClass, size_t cls, unsigned char pageClass) {
+  void* block = nullptr;
+  if (CFreeBlock* freed = sizeClass.free) {
+    sizeClass.free = freed->next;
+    block = freed;
+  } else if (sizeClass.next != sizeClass.end || NewPage(sizeClass, pageClass)) {
+    block = sizeClass.next;
+    sizeClass.next += cls * 16;
+    // A page holds a whole number of blocks only for some classes: drop the tail.
+    if (size_t(sizeClass.end - sizeClass.next) < cls * 16) sizeClass.next = sizeClass.end;
+  }
+  if (block) ++sizeClass.count;
+  return block;
 }
 
 }  // namespace
@@ -117,20 +157,18 @@ void* SmallBlockAllocate(size_t size) {
   }
   if (state != StateReady || size > kSmallBlockMax) return HeapAllocate(size);
   const size_t cls = size ? (size + 15) / 16 : 1;
-  CSizeClass& sizeClass = g_Classes[cls];
-  void* block = nullptr;
-  sizeClass.lock.Lock();
-  if (CFreeBlock* freed = sizeClass.free) {
-    sizeClass.free = freed->next;
-    block = freed;
-  } else if (sizeClass.next != sizeClass.end || NewPage(sizeClass, cls)) {
-    block = sizeClass.next;
-    sizeClass.next += cls * 16;
-    // A page holds a whole number of blocks only for some classes: drop the tail.
-    if (size_t(sizeClass.end - sizeClass.next) < cls * 16) sizeClass.next = sizeClass.end;
+  void* block;
+  if (CurrentThreadId() == g_Owner) {
+    CSizeClass& sizeClass = g_Owned[cls];
+    if (!sizeClass.free && sizeClass.remote.load(std::memory_order_relaxed))
+      sizeClass.free = sizeClass.remote.exchange(nullptr, std::memory_order_acquire);
+    block = TakeBlock(sizeClass, cls, static_cast<unsigned char>(cls));
+  } else {
+    CSizeClass& sizeClass = g_Shared[cls];
+    sizeClass.lock.Lock();
+    block = TakeBlock(sizeClass, cls, static_cast<unsigned char>(cls | kSharedPage));
+    sizeClass.lock.Unlock();
   }
-  if (block) ++sizeClass.count;
-  sizeClass.lock.Unlock();
   return block ? block : HeapAllocate(size);
 }
 
@@ -142,12 +180,28 @@ void SmallBlockFree(void* block) {
     std::free(block);
     return;
   }
-  CSizeClass& sizeClass = g_Classes[g_PageClass[size_t(p - base) >> kPageBits]];
+  const unsigned char pageClass = g_PageClass[size_t(p - base) >> kPageBits];
   CFreeBlock* freed = static_cast<CFreeBlock*>(block);
-  sizeClass.lock.Lock();
-  freed->next = sizeClass.free;
-  sizeClass.free = freed;
-  sizeClass.lock.Unlock();
+  if (pageClass & kSharedPage) {
+    CSizeClass& sizeClass = g_Shared[pageClass & ~kSharedPage];
+    sizeClass.lock.Lock();
+    freed->next = sizeClass.free;
+    sizeClass.free = freed;
+    sizeClass.lock.Unlock();
+    return;
+  }
+  CSizeClass& sizeClass = g_Owned[pageClass];
+  if (CurrentThreadId() == g_Owner) {
+    freed->next = sizeClass.free;
+    sizeClass.free = freed;
+    return;
+  }
+  // Another thread's release of an owned block: pushed where the owner picks it up.
+  CFreeBlock* head = sizeClass.remote.load(std::memory_order_relaxed);
+  do {
+    freed->next = head;
+  } while (!sizeClass.remote.compare_exchange_weak(head, freed, std::memory_order_release,
+                                                   std::memory_order_relaxed));
 }
 
 void SmallBlockUseHeapOnly(bool heapOnly) {
@@ -161,7 +215,8 @@ void SmallBlockUseHeapOnly(bool heapOnly) {
 
 unsigned long long SmallBlockAllocationCount() {
   unsigned long long total = g_HeapCount.load(std::memory_order_relaxed);
-  for (CSizeClass& sizeClass : g_Classes) {
+  for (CSizeClass& sizeClass : g_Owned) total += sizeClass.count;  // exact on the owner's thread
+  for (CSizeClass& sizeClass : g_Shared) {
     sizeClass.lock.Lock();
     total += sizeClass.count;
     sizeClass.lock.Unlock();

@@ -7,7 +7,8 @@
 // block can be freed without a header. Pages are never given back: a freed block waits on
 // its class's free list for the next block of that class.
 //
-// Safe from every thread: each class has its own lock, held for a few instructions.
+// Safe from every thread. The first thread to allocate (the engine's) works without locks;
+// the others share a second set of classes with a lock each, held for a few instructions.
 // The program's operator new and delete (GlobalNew.cpp) call these.
 #pragma once
 

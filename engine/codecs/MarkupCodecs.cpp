@@ -1,5 +1,7 @@
 #include "engine/codecs/MarkupCodecs.h"
 
+#include <cwchar>
+
 namespace NQuorvel {
 
 namespace {
@@ -17,24 +19,37 @@ const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;"
 const size_t kXmlEntities = 5;
 const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
 
-// The entity of a character, or null.
-const Entity* EntityOf(wchar_t c, size_t entityCount) {
+// The entity of a character, or null. Every entity character is at most '>'.
+inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
+  if (c > L'>') return nullptr;
   for (size_t e = 0; e < entityCount; ++e)
     if (c == kEntities[e].character) return &kEntities[e];
   return nullptr;
 }
 
+// Two passes: the length of the result first, then every unit written once into it.
 void Encode(std::wstring& text, size_t entityCount) {
   const size_t n = text.size();
-  size_t i = 0;
-  while (i < n && !EntityOf(text[i], entityCount)) ++i;
-  if (i == n) return;
-  std::wstring result;
-  result.reserve(n + n / 8 + 8);
-  result.append(text, 0, i);
-  for (; i < n; ++i) {
-    if (const Entity* entity = EntityOf(text[i], entityCount)) result.append(entity->name, entity->length);
-    else result += text[i];
+  size_t first = n, extra = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (const Entity* entity = EntityOf(text[i], entityCount)) {
+      if (first == n) first = i;
+      extra += entity->length - 1;
+    }
+  }
+  if (first == n) return;
+  std::wstring result(n + extra, L'\0');
+  const wchar_t* in = text.data();
+  wchar_t* out = &result[0];
+  std::wmemcpy(out, in, first);
+  out += first;
+  for (size_t i = first; i < n; ++i) {
+    if (const Entity* entity = EntityOf(in[i], entityCount)) {
+      std::wmemcpy(out, entity->name, entity->length);
+      out += entity->length;
+    } else {
+      *out++ = in[i];
+    }
   }
   text.swap(result);
 }
