@@ -1,8 +1,8 @@
 // The program's memcpy and memmove. Strings copy short runs of memory all the time, and the
 // C runtime's versions walk alignment steps one byte, word and double word at a time before
 // any wide move (under Wine a quarter of a loop's time went there). These copy up to 64 bytes
-// with a few overlapping wide loads and stores, and longer runs with the processor's string
-// move. Both are safe for overlapping ranges: memcpy is memmove.
+// with a few overlapping wide loads and stores, runs up to 2 KB in 32-byte steps, and longer
+// ones with the processor's string move. Both are safe for overlapping ranges: memcpy is memmove.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,10 +36,23 @@ inline void MoveShort(unsigned char* dst, const unsigned char* src, size_t n) {
   }
 }
 
-// Ascending, one byte after another as far as the result goes, so also right for a
-// destination below an overlapping source.
+// Ascending, as if one byte after another, so also right for a destination below an
+// overlapping source: 32-byte steps (each loaded before it is stored, and never storing
+// where a later step still reads) with the last 32 bytes loaded first; long runs with the
+// processor's string move, whose start-up costs more than short runs take.
 inline void MoveUp(unsigned char* dst, const unsigned char* src, size_t n) {
-  __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
+  if (n > 2048) {
+    __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
+    return;
+  }
+  unsigned char tail[32];
+  __builtin_memcpy(tail, src + n - 32, 32);
+  for (size_t i = 0; i + 32 <= n; i += 32) {
+    unsigned char chunk[32];
+    __builtin_memcpy(chunk, src + i, 32);
+    __builtin_memcpy(dst + i, chunk, 32);
+  }
+  __builtin_memcpy(dst + n - 32, tail, 32);
 }
 
 // Descending in 16-byte steps, each loaded before it is stored, for a destination above an

@@ -25,12 +25,15 @@ void ReferenceMove(unsigned char* dst, const unsigned char* src, size_t n) {
 // Every length up to well past the wide paths, at every relative offset of source and
 // destination in one buffer, both directions of overlap and apart.
 TEST(MemoryCopy, MemmoveMatchesByteCopyForEveryOverlap) {
-  const size_t kSize = 400;
-  static const size_t kLengths[] = {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 200, 300};
+  const size_t kSize = 4200;
+  static const size_t kLengths[] = {0,  1,   2,   3,   4,   7,   8,   9,    15,   16,   17,   31,  32,
+                                    33, 63,  64,  65,  95,  96,  97,  100,  127,  128,  129,  200, 300,
+                                    2015, 2047, 2048, 2049, 4100};
+  static unsigned char actual[kSize], expected[kSize];
   for (size_t n : kLengths) {
-    for (size_t from = 0; from + n <= kSize; from += (n < 20 ? 1 : 7)) {
-      for (size_t to = 0; to + n <= kSize; to += (n < 20 ? 1 : 5)) {
-        unsigned char actual[kSize], expected[kSize];
+    const size_t step = n < 20 ? 1 : n < 400 ? 7 : 61;
+    for (size_t from = 0; from + n <= kSize && from < n + 80; from += step) {
+      for (size_t to = 0; to + n <= kSize && to < n + 80; to += step + 2) {
         for (size_t i = 0; i < kSize; ++i) actual[i] = expected[i] = (unsigned char)(i * 7 + 3);
         void* volatile result = memmove(actual + to, actual + from, n);
         ReferenceMove(expected + to, expected + from, n);
