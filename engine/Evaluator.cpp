@@ -74,9 +74,13 @@ std::wstring UnescapeDelimiters(const std::wstring& value) {
 }
 
 CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  return AppendContent(content, context, output);
+}
+
+CErrorText AppendContent(const CParsePart& content, CProcessingContext& context, std::wstring& output) {
   CErrorText error = context.EnterFunction(content);
   if (error.IsNotEmpty()) return error;
-  output.clear();
   for (const CParsePartHandle& childRef : content.children) {
     CParsePart& child = *childRef.Get();
     if (child.type == PartLiteral) {
@@ -124,6 +128,17 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
       break;
   }
   return error;
+}
+
+CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
+                              CProcessingContext& context, std::wstring& output) {
+  if (!argument || argument->type != PartContent) {
+    std::wstring text;
+    CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);
+    output += text;
+    return error;
+  }
+  return AppendContent(*argument, context, output);
 }
 
 CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingContext& context,

@@ -18,6 +18,9 @@ class CProcessingContext;
 // Evaluates a root or content-value part: its literal texts and the outputs of its calls,
 // in order. Counts against the nesting limit.
 CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context, std::wstring& output);
+// EvaluateContent appending to what output holds; after an error output holds part of the
+// text, which callers drop with the error.
+CErrorText AppendContent(const CParsePart& content, CProcessingContext& context, std::wstring& output);
 
 // The printed form of a literal: "<#<#" and "#>#>" stand for the delimiters.
 std::wstring UnescapeDelimiters(const std::wstring& value);
@@ -27,6 +30,11 @@ std::wstring UnescapeDelimiters(const std::wstring& value);
 CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argument,
                             const std::wstring& displayName, CProcessingContext& context,
                             std::wstring& result, bool allowFlag);
+
+// EvaluateArgument (no flag allowed) appending to output, for loop bodies: a content is
+// evaluated straight into it, without a text per pass.
+CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
+                              CProcessingContext& context, std::wstring& output);
 
 // An argument whose value names a parameter: evaluated as a text, which is then parsed as a
 // qualifier into path. An absent argument that is not required changes nothing.

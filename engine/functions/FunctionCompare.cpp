@@ -122,10 +122,8 @@ CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& 
       error = EvaluateCondition(context, holds);
       if (error.IsNotEmpty() || !holds) return error;
     }
-    std::wstring body;
-    error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
+    error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
-    output += body;
     if (!testFirst) {
       error = EvaluateCondition(context, holds);
       if (error.IsNotEmpty() || holds) return error;

@@ -52,10 +52,8 @@ CErrorText CFunctionFor::Execute(CProcessingContext& context, std::wstring& outp
   for (int64_t counter = from; step > 0 ? counter <= to : counter >= to; counter += step, ++pass) {
     if (m_pValue) SetParamNumber(context, valuePath, counter);
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
-    std::wstring body;
-    error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
+    error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
-    output += body;
   }
   return error;
 }

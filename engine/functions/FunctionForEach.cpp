@@ -65,10 +65,8 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
     }
     if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetKey().index) + 1);
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
-    std::wstring body;
-    error = EvaluateArgument(*this, m_pDo, L"Do", context, body, false);
+    error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
-    output += body;
     ++pass;
   }
   return error;
