@@ -1,10 +1,12 @@
 #include "engine/FunctionFactory.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Function.h"
 #include "engine/TextUtils.h"
 #include "engine/UserFunctions.h"
+#include "foundation/CaseFold.h"
 #include "engine/functions/FunctionAddSubParams.h"
 #include "engine/functions/FunctionChangeCase.h"
 #include "engine/functions/FunctionCount.h"
@@ -93,10 +95,11 @@ const struct {
     {L"_writeparamtree", &Make<CFunction_WriteParamTree>},
 };
 
-// Every call of a template looks its name up here, so the table is keyed once.
-Creator FindBuiltIn(const std::wstring& lcName) {
-  static const std::unordered_map<std::wstring, Creator> byName = [] {
-    std::unordered_map<std::wstring, Creator> map;
+// Every call of a template looks its name up here, so the table is keyed once (by views of
+// the table's own names).
+Creator FindBuiltIn(std::wstring_view lcName) {
+  static const std::unordered_map<std::wstring_view, Creator> byName = [] {
+    std::unordered_map<std::wstring_view, Creator> map;
     for (const auto& row : kBuiltIns) map.emplace(row.name, row.create);
     return map;
   }();
@@ -113,22 +116,36 @@ void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const
 
 }  // namespace
 
-bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(lcName) != nullptr; }
+bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(std::wstring_view(lcName)) != nullptr; }
 
 CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
                           CUserFunctions& functions, CFunction*& out) {
   out = NULL;
-  FunctionName functionName;
-  CErrorText error = functions.CheckName(name, position, functionName);
-  if (error.IsNotEmpty()) return error;
+  CErrorText error;
+  if (!IsValidName(name)) {
+    FunctionName unused;
+    return CUserFunctions::CheckName(name, position, unused);  // its message
+  }
+  // Folded on the stack for the common short names; no text is made for the lookups.
+  wchar_t folded[32];
+  std::wstring longName;
+  std::wstring_view lowerName;
+  if (name.size() <= sizeof(folded) / sizeof(folded[0])) {
+    for (size_t i = 0; i < name.size(); ++i) folded[i] = FoldLowerAZ(name[i]);
+    lowerName = std::wstring_view(folded, name.size());
+  } else {
+    longName = ToLowerCopy(name);
+    lowerName = longName;
+  }
   // A user function of the name hides a built-in; the call keeps its own handle to the
   // definition, so the definition outlives the call even when the call deletes it.
-  CUserFunctionHandle definition;
-  if (functions.Get(functionName, definition)) {
-    out = new CFunctionUserFunction(definition);
-    return error;
+  if (const CUserFunctions::DefinitionList* definitions = functions.Find(lowerName)) {
+    if (!definitions->empty()) {
+      out = new CFunctionUserFunction(definitions->back());
+      return error;
+    }
   }
-  Creator create = FindBuiltIn(functionName.lowerName);
+  Creator create = FindBuiltIn(lowerName);
   if (!create) {
     AddNamedError(error, 40125, L"[FUNC]", name, position);
     return error;

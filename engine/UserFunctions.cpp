@@ -23,7 +23,8 @@ CErrorText CUserFunctions::CheckName(const std::wstring& name, const SourcePosit
   return error;
 }
 
-const CUserFunctions::DefinitionList* CUserFunctions::Find(const std::wstring& lowerName) const {
+const CUserFunctions::DefinitionList* CUserFunctions::Find(std::wstring_view lowerName) const {
+  if (m_Definitions.empty()) return nullptr;
   DefinitionMap::const_iterator it = m_Definitions.find(lowerName);
   return it == m_Definitions.end() ? nullptr : &it->second;
 }

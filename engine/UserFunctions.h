@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ErrorText.h"
@@ -20,7 +21,7 @@ struct FunctionName {
 class CUserFunctions {
 public:
   typedef std::vector<CUserFunctionHandle> DefinitionList;  // oldest first, never empty
-  typedef std::map<std::wstring, DefinitionList> DefinitionMap;
+  typedef std::map<std::wstring, DefinitionList, std::less<> > DefinitionMap;  // found by views too
 
   CUserFunctions();
   virtual ~CUserFunctions();
@@ -34,7 +35,7 @@ public:
                               FunctionName& functionName);
 
   // The definitions of a lower-cased name, or null when it has none.
-  const DefinitionList* Find(const std::wstring& lowerName) const;
+  const DefinitionList* Find(std::wstring_view lowerName) const;
   // Names the definition as written and makes it the name's current one. A handle without
   // a value is not added.
   void Add(const FunctionName& functionName, const CUserFunctionHandle& definition);
