@@ -19,12 +19,18 @@ const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;"
 const size_t kXmlEntities = 5;
 const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
 
-// The entity of a character, or null. Every entity character is at most '>'.
+// The entity of a character, or null: a table over the first 64 code points, where every
+// entity character lies.
 inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
-  if (c > L'>') return nullptr;
-  for (size_t e = 0; e < entityCount; ++e)
-    if (c == kEntities[e].character) return &kEntities[e];
-  return nullptr;
+  static const signed char kIndex[64] = {
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+      -1, -1, 3,  -1, -1, -1, 0,  4,  -1, -1, -1, -1, -1, -1, -1, -1,  // '"' '&' '\''
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,  -1, 2,  -1,  // '<' '>'
+  };
+  if (unsigned(c) >= 64) return nullptr;
+  const int e = kIndex[unsigned(c)];
+  return e >= 0 && size_t(e) < entityCount ? &kEntities[e] : nullptr;
 }
 
 // Two passes: the length of the result first, then every unit written once into it.
