@@ -384,11 +384,16 @@ bool CBenchRunner::RunCsv() {
 
 bool CBenchRunner::RunParse() {
   size_t expected = 0;
-  const std::wstring text = MakeTemplateText(m_Options.largeChars, expected);
+  std::wstring text = MakeTemplateText(m_Options.largeChars, expected);
+  const size_t chars = text.size();
   bool ok = true;
   size_t found = 0;
   const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-    std::wstring copy(text);
+    // The parser takes its text over, as the program hands it the text of a file; timed runs
+    // keep the original for the next run, the one run for the peak gives it away.
+    std::wstring copy;
+    if (m_PeakMode) copy.swap(text);
+    else copy = text;
     NQuorvel::CParser parser;
     CBenchTimer timer;
     const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
@@ -407,7 +412,7 @@ bool CBenchRunner::RunParse() {
     Fail("parse: " + std::to_string(found) + " parts, expected " + std::to_string(expected));
     ok = false;
   }
-  PrintResult("workload=parse seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(text.size()) +
+  PrintResult("workload=parse seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(chars) +
               " items=" + std::to_string(found) + AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
   return ok;
 }
