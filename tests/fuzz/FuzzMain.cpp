@@ -5,6 +5,7 @@
 //
 //   quorvel_fuzz [--seconds N] [--seed S] [--jobs N] [--target a,b] [--out DIR] [--tests DIR]
 //                [--max-length N] [--memory-limit-mb N] [--heap-flags HEX] [--validate-every N]
+//                [--real-boxes N]   (one input in N shows real message boxes, 0 none; default 16)
 //   quorvel_fuzz --list
 //   quorvel_fuzz --target T --iteration N [--seed S] [--print FILE]   (run or write one input)
 //   quorvel_fuzz --target T --replay FILE [--loops 1]                (run a written input)
@@ -59,6 +60,7 @@ struct COptions {
   bool heapChecked = false;  // a child: this process runs under heap checking
   unsigned budgetScale = 1;
   unsigned validateEvery = 1;
+  unsigned realBoxes = 16;
   bool list = false;
   bool haveIteration = false;
   uint64_t iteration = 0;
@@ -125,6 +127,9 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.heapFlags = DWORD(wcstoul(value.c_str(), NULL, 16));
     } else if (arg == L"--validate-every") {
       options.validateEvery = unsigned(_wtoi(value.c_str()));
+    } else if (arg == L"--real-boxes") {
+      options.realBoxes = unsigned(_wtoi(value.c_str()));
+      SetFuzzRealBoxes(options.realBoxes);
     } else if (arg == L"--iteration") {
       options.haveIteration = true;
       options.iteration = _wcstoui64(value.c_str(), NULL, 10);
@@ -378,7 +383,7 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
                       L" --budget-scale " + std::to_wstring(checked ? 5u * options.budgetScale : options.budgetScale) +
                       L" --heap-checked " + (checked ? L"1" : L"0") +
                       L" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) + L" --validate-every " +
-                      std::to_wstring(options.validateEvery);
+                      std::to_wstring(options.validateEvery) + L" --real-boxes " + std::to_wstring(options.realBoxes);
   if (!options.targets.empty()) {
     std::string names;
     for (const std::string& name : options.targets) names += (names.empty() ? "" : ",") + name;

@@ -215,6 +215,7 @@ const wchar_t* const kLoopPrelude =
 enum EFuzzStep { StepString, StepStringIsolated, StepFiles };
 
 bool g_LoopsAllowed = false;
+unsigned g_RealBoxes = 16;
 
 // Runs a template in a fresh context in the (emptied) run folder, with the seed's files
 // and parameters, and the extra parameters given.
@@ -277,7 +278,7 @@ int WINAPI FakeMessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
 class CFuzzBoxes {
 public:
   explicit CFuzzBoxes(const std::wstring& input) {
-    const bool real = Hash(input) % 16 == 3;
+    const bool real = g_RealBoxes != 0 && Hash(input) % g_RealBoxes == 3 % g_RealBoxes;
 #ifdef QUORVEL_FUZZ_OUTPUT_BOX
     SetOutputMessageBox(real ? NULL : &FakeMessageBox);
 #endif
@@ -711,6 +712,7 @@ void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
 const std::vector<CFuzzTarget>& FuzzTargets() { return BuildTargets(); }
 
 void SetFuzzLoopsAllowed(bool allowed) { g_LoopsAllowed = allowed; }
+void SetFuzzRealBoxes(unsigned every) { g_RealBoxes = every; }
 
 const CFuzzTarget* FindFuzzTarget(const std::string& name) {
   for (const CFuzzTarget& target : FuzzTargets())

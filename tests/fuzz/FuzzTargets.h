@@ -49,6 +49,9 @@ const CFuzzTarget* FindFuzzTarget(const std::string& name);
 // With loops allowed, templates run without the loop functions hidden (for inputs given by
 // hand with --replay --loops 1; mutated inputs have their loops taken out anyway).
 void SetFuzzLoopsAllowed(bool allowed);
+// One input in `every` shows real message boxes (pressed by the guard), the others a stand-in;
+// 0: none real.
+void SetFuzzRealBoxes(unsigned every);
 
 // Adds to each decoder's pool what its encoder makes of some text seeds (tree formats: of
 // the seeds read as CSV lines), so that every decoder starts from well-formed texts too.
