@@ -170,13 +170,16 @@ CParam& CParam::operator=(const CParam& source) {
   return *this;
 }
 
+// Nothing in a parameter needs more than pointer alignment, so its blocks are packed at 8.
+static_assert(alignof(CParam) <= 8, "parameter blocks are aligned to 8");
+
 void* CParam::operator new(size_t size) {
-  if (size == sizeof(CParam)) return CBlockPool<PooledSize(sizeof(CParam))>::Allocate();
+  if (size == sizeof(CParam)) return CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Allocate();
   return ::operator new(size);
 }
 
 void CParam::operator delete(void* block, size_t size) {
-  if (size == sizeof(CParam)) CBlockPool<PooledSize(sizeof(CParam))>::Free(block);
+  if (size == sizeof(CParam)) CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Free(block);
   else ::operator delete(block);
 }
 
@@ -490,26 +493,48 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
   std::vector<CParam*> sorted = GetChildren();
   const size_t count = sorted.size();
   if (order == SortOrderName && count > 1) {
-    // Generated names are spelled out once into one buffer; lcnames are unique, so any sort
-    // gives the one order.
+    // Generated names are spelled out once into one buffer. The sort compares a number
+    // made of the three units after the prefix all names share (each unit + 1, 0 past the
+    // end, so the numbers order as the texts do) and the texts only where those are equal.
+    // lcnames are unique, so any sort gives the one order.
+    struct CKeyed {
+      uint64_t head;
+      std::wstring_view name;
+      CParam* child;
+    };
     size_t generated = 0;
     for (const CParam* child : sorted) generated += child->m_Name ? 0 : 1;
     std::vector<wchar_t> spelled(generated * kGeneratedNameMax);
-    std::vector<std::pair<std::wstring_view, CParam*> > keyed;
+    std::vector<CKeyed> keyed;
     keyed.reserve(count);
     wchar_t* next = spelled.data();
     for (CParam* child : sorted) {
       if (child->m_Name) {
-        keyed.emplace_back(child->m_Name->LowerView(), child);
+        keyed.push_back({0, child->m_Name->LowerView(), child});
       } else {
-        keyed.emplace_back(child->LowerName(next), child);
+        keyed.push_back({0, child->LowerName(next), child});
         next += kGeneratedNameMax;
       }
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const std::pair<std::wstring_view, CParam*>& a,
-                 const std::pair<std::wstring_view, CParam*>& b) { return LessCodeUnits(a.first, b.first); });
-    for (size_t i = 0; i < count; ++i) sorted[i] = keyed[i].second;
+    const std::wstring_view first = keyed.front().name;
+    size_t prefix = first.size();
+    for (const CKeyed& entry : keyed) {
+      size_t same = 0;
+      const size_t most = std::min(prefix, entry.name.size());
+      while (same < most && entry.name[same] == first[same]) ++same;
+      prefix = same;
+    }
+    for (CKeyed& entry : keyed) {
+      uint64_t head = 0;
+      for (size_t i = prefix; i < prefix + 3; ++i)
+        head = (head << 17) | (i < entry.name.size() ? uint64_t(CodeUnit(entry.name[i])) + 1 : 0);
+      entry.head = head;
+    }
+    std::sort(keyed.begin(), keyed.end(), [prefix](const CKeyed& a, const CKeyed& b) {
+      if (a.head != b.head) return a.head < b.head;
+      return LessCodeUnits(a.name.substr(prefix), b.name.substr(prefix));
+    });
+    for (size_t i = 0; i < count; ++i) sorted[i] = keyed[i].child;
   } else if (order == SortOrderValue && count > 1) {
     // Each value is folded once; the sort moves only places, and being stable it keeps
     // equal values in position order.
