@@ -601,10 +601,13 @@ void CParam::Clear() {
 }
 
 void CParam::CopySubtreeFrom(const CParam& source) {
-  if (!source.m_Children) {  // a single value, as loops copy it once per pass
+  if (source.GetChildCount() == 0) {  // a single value, as loops copy it once per pass
+    ClearChildren();
     m_Value = source.m_Value;
     return;
   }
+  // Level by level, the parameters already there take the copies' places, so a loop that
+  // copies lists of the same shape again and again reuses their blocks and value buffers.
   std::vector<std::pair<const CParam*, CParam*> > pending;
   pending.emplace_back(&source, this);
   while (!pending.empty()) {
@@ -613,23 +616,48 @@ void CParam::CopySubtreeFrom(const CParam& source) {
     pending.pop_back();
     to->m_Value = from->m_Value;
     const CChildList* fromList = from->m_Children;
-    if (!fromList) continue;
+    if (from->GetChildCount() == 0) {
+      to->ClearChildren();
+      continue;
+    }
+    if (CChildList* old = to->m_Children) {
+      // Children beyond the source's count go; the rest are reused.
+      CParam** items = old->Items();
+      while (old->count > fromList->count) {
+        CParam* extra = items[--old->count];
+        extra->m_Parent = nullptr;
+        DeleteTree(extra);
+      }
+      ::operator delete(old->table);
+      old->table = nullptr;
+      old->tableMask = 0;
+    }
     to->ReserveChildren(fromList->count);
     CChildList* toList = to->m_Children;
     CParam* const* fromItems = fromList->Items();
     CParam** toItems = toList->Items();
     for (int32_t i = 0; i < fromList->count; ++i) {
       const CParam* fromChild = fromItems[i];
-      CParam* toChild = new CParam;
-      toChild->m_Parent = to;
+      CParam* toChild;
+      if (i < toList->count) {
+        toChild = toItems[i];
+        ReleaseName(toChild->m_Name);
+      } else {
+        toChild = new CParam;
+        toChild->m_Parent = to;
+        toItems[i] = toChild;
+        toList->count = i + 1;
+      }
       toChild->m_Name = fromChild->m_Name;
       if (toChild->m_Name) ++toChild->m_Name->refs;
       toChild->m_Number = fromChild->m_Number;
       toChild->m_Index = i;
-      toItems[i] = toChild;
-      toList->count = i + 1;
-      if (fromChild->m_Children) pending.emplace_back(fromChild, toChild);
-      else toChild->m_Value = fromChild->m_Value;
+      if (fromChild->GetChildCount()) {
+        pending.emplace_back(fromChild, toChild);
+      } else {
+        toChild->ClearChildren();
+        toChild->m_Value = fromChild->m_Value;
+      }
     }
     if (fromList->table) {
       // The same slots, each holding the copy of the child it held.
@@ -655,7 +683,6 @@ bool CParam::OverlapsWith(const CParam& other) const {
 
 void CParam::CopyFrom(const CParam& source) {
   if (!OverlapsWith(source)) {
-    Clear();
     CopySubtreeFrom(source);
     return;
   }

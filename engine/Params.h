@@ -150,7 +150,7 @@ private:
   void EnsureCapacity(int32_t count);
   void IndexChild(CParam* child);
   void RebuildIndex(uint32_t slots);
-  // Appends copies of the source's subtree to this parameter, which has no children.
+  // Makes value and subtree a copy of the source's, which must not overlap this one.
   void CopySubtreeFrom(const CParam& source);
   bool OverlapsWith(const CParam& other) const;
   // A new block with one reference for a name key; `lookup` is that of its lcname.

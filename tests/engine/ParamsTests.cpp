@@ -581,6 +581,52 @@ TEST(ParamCopy, CopiesOutliveTheirSources) {
   EXPECT_EQ(CheckTree(target), 60u);
 }
 
+// The dump of a subtree: every parameter's name, value and depth, in depth-first order.
+std::wstring Dump(const CParam& top) {
+  std::wstring dump;
+  std::vector<std::pair<const CParam*, int> > pending(1, std::make_pair(&top, 0));
+  while (!pending.empty()) {
+    const CParam* param = pending.back().first;
+    const int depth = pending.back().second;
+    pending.pop_back();
+    dump += std::wstring(size_t(depth), L' ') + param->GetName() + L"=" + param->GetValue() + L";";
+    const std::vector<CParam*> children = param->GetChildren();
+    for (size_t i = children.size(); i-- > 0;) pending.emplace_back(children[i], depth + 1);
+  }
+  return dump;
+}
+
+// Copying over a subtree of another shape (more, fewer or deeper children, other names,
+// short and indexed lists) leaves exactly the source's shape, whatever was there before.
+TEST(ParamCopy, CopyOverAnyShapeGivesTheSourceShape) {
+  auto build = [](CParam& p, int children, int depth, const wchar_t* prefix) {
+    for (int i = 0; i < children; ++i) {
+      CParam* child = (i % 2) ? p.AddChild() : p.FindChildByName(prefix + IntToText(i), true);
+      child->SetValue(std::wstring(prefix) + L" value number " + IntToText(i));
+      CParam* deep = child;
+      for (int d = 0; d < depth; ++d) deep = deep->FindChildByName(L"d" + IntToText(d), true);
+    }
+  };
+  const int shapes[][2] = {{0, 0}, {1, 0}, {3, 2}, {8, 1}, {9, 0}, {40, 1}, {12, 3}};
+  for (const auto& from : shapes) {
+    for (const auto& over : shapes) {
+      CParams tree;
+      CParam* source = tree.GetRoot().FindChildByName(L"source", true);
+      source->SetValue(L"s");
+      build(*source, from[0], from[1], L"S");
+      CParam* target = tree.GetRoot().FindChildByName(L"target", true);
+      build(*target, over[0], over[1], L"T");
+      target->CopyFrom(*source);
+      std::wstring want = Dump(*source), got = Dump(*target);
+      EXPECT_EQ(got.substr(got.find(L'=')), want.substr(want.find(L'='))) << from[0] << L" over " << over[0];
+      EXPECT_EQ(target->GetName(), L"target");
+      CheckTree(tree.GetRoot());
+      for (int32_t i = 0; i < source->GetChildCount(); ++i)
+        EXPECT_EQ(target->FindChildByName(source->GetChildAt(i)->GetName()), target->GetChildAt(i));
+    }
+  }
+}
+
 TEST(ParamDepth, HostileDepthNeedsNoStack) {
   bool ok = false;
   RunOnSmallStack([&ok] {
