@@ -100,6 +100,29 @@ uint32_t HashText(std::wstring_view text) {
   return Mix(h);
 }
 
+// ToLowerCopy of a name, on the stack unless it is long, for lookups that make no text.
+class CFoldedName {
+public:
+  explicit CFoldedName(std::wstring_view name) : m_Size(name.size()) {
+    wchar_t* to = m_Stack;
+    if (name.size() > kStackUnits) {
+      m_Heap.resize(name.size());
+      to = &m_Heap[0];
+    }
+    for (size_t i = 0; i < name.size(); ++i) to[i] = FoldLowerAZ(name[i]);
+  }
+  virtual ~CFoldedName() {}
+  std::wstring_view View() const {
+    return std::wstring_view(m_Size > kStackUnits ? m_Heap.data() : m_Stack, m_Size);
+  }
+
+private:
+  static const size_t kStackUnits = 64;
+  wchar_t m_Stack[kStackUnits];
+  std::wstring m_Heap;
+  size_t m_Size;
+};
+
 }  // namespace
 
 struct CParam::CNameBlock {
@@ -132,24 +155,25 @@ struct CParam::CLookupKey {
   uint32_t hash;
 };
 
-CParam::CNameBlock* CParam::NewNameBlock(const CParamId& key, const CLookupKey& lookup) {
-  const bool lowerSame = key.name == key.lcname;
-  const size_t units = key.name.size() + 1 + (lowerSame ? 0 : key.lcname.size() + 1);
+CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_view lcname,
+                                         const CLookupKey& lookup) {
+  const bool lowerSame = name == lcname;
+  const size_t units = name.size() + 1 + (lowerSame ? 0 : lcname.size() + 1);
   CNameBlock* block = static_cast<CNameBlock*>(::operator new(sizeof(CNameBlock) + units * sizeof(wchar_t)));
   block->refs = 1;
-  block->nameLength = uint32_t(key.name.size());
-  block->lowerLength = uint32_t(key.lcname.size());
+  block->nameLength = uint32_t(name.size());
+  block->lowerLength = uint32_t(lcname.size());
   block->hash = lookup.hash;
   block->number = lookup.number;
   block->generatedForm = lookup.generatedForm;
   block->lowerSame = lowerSame;
   wchar_t* text = block->Name();
-  std::wmemcpy(text, key.name.data(), key.name.size());
-  text[key.name.size()] = L'\0';
+  std::wmemcpy(text, name.data(), name.size());
+  text[name.size()] = L'\0';
   if (!lowerSame) {
-    text += key.name.size() + 1;
-    std::wmemcpy(text, key.lcname.data(), key.lcname.size());
-    text[key.lcname.size()] = L'\0';
+    text += name.size() + 1;
+    std::wmemcpy(text, lcname.data(), lcname.size());
+    text[lcname.size()] = L'\0';
   }
   return block;
 }
@@ -394,7 +418,7 @@ CParam* CParam::AddChild(const CParamId& key) {
   }
   const CLookupKey lookup(key.lcname);
   if (Lookup(lookup)) return AddGenerated(size_t(count));
-  return InsertNewChild(size_t(count), NewNameBlock(key, lookup), 0);
+  return InsertNewChild(size_t(count), NewNameBlock(key.name, key.lcname, lookup), 0);
 }
 
 CParam* CParam::ChildAt(int64_t position) const {
@@ -420,15 +444,23 @@ CParam* CParam::FindChild(const CParamId& key, bool create) {
   if (key.isIndex) return GetChildAt(key.index, create);
   const CLookupKey lookup(key.lcname);
   if (CParam* found = Lookup(lookup)) return found;
-  return create ? InsertNewChild(size_t(GetChildCount()), NewNameBlock(key, lookup), 0) : nullptr;
+  return create ? InsertNewChild(size_t(GetChildCount()), NewNameBlock(key.name, key.lcname, lookup), 0) : nullptr;
 }
 
 CParam* CParam::FindChildByName(const std::wstring& name, bool create) {
-  return FindChild(CParamId::ForName(name), create);
+  return FindOrAddByName(name, create);
 }
 
 CParam* CParam::FindChildByName(const wchar_t* name, bool create) {
-  return FindChildByName(std::wstring(name ? name : L""), create);
+  return FindOrAddByName(std::wstring_view(name ? name : L""), create);
+}
+
+CParam* CParam::FindOrAddByName(std::wstring_view name, bool create) {
+  CFoldedName lcname(name);
+  const CLookupKey lookup(lcname.View());
+  if (CParam* found = Lookup(lookup)) return found;
+  if (!create) return nullptr;
+  return InsertNewChild(size_t(GetChildCount()), NewNameBlock(name, lcname.View(), lookup), 0);
 }
 
 const CParam* CParam::GetChildAt(int32_t position) const { return ChildAt(position); }
@@ -438,8 +470,8 @@ const CParam* CParam::FindChild(const CParamId& key) const {
 }
 
 const CParam* CParam::FindChildByName(const std::wstring& name) const {
-  const std::wstring lcname = ToLowerCopy(name);
-  return Lookup(CLookupKey(lcname));
+  CFoldedName lcname(name);
+  return Lookup(CLookupKey(lcname.View()));
 }
 
 std::wstring CParam::GetChildValue(int32_t position) const {
@@ -458,7 +490,9 @@ std::wstring CParam::GetChildValue(const std::wstring& name) const {
 }
 
 std::wstring CParam::GetChildValue(const wchar_t* name) const {
-  return GetChildValue(std::wstring(name ? name : L""));
+  CFoldedName lcname(std::wstring_view(name ? name : L""));
+  const CParam* child = Lookup(CLookupKey(lcname.View()));
+  return child ? child->m_Value : std::wstring();
 }
 
 CParam* CParam::FirstChild(ESortOrder order) const {

@@ -153,8 +153,10 @@ private:
   // Makes value and subtree a copy of the source's, which must not overlap this one.
   void CopySubtreeFrom(const CParam& source);
   bool OverlapsWith(const CParam& other) const;
-  // A new block with one reference for a name key; `lookup` is that of its lcname.
-  static CNameBlock* NewNameBlock(const CParamId& key, const CLookupKey& lookup);
+  // A new block with one reference for a name; `lookup` is that of its lcname.
+  static CNameBlock* NewNameBlock(std::wstring_view name, std::wstring_view lcname,
+                                  const CLookupKey& lookup);
+  CParam* FindOrAddByName(std::wstring_view name, bool create);
   static void ReleaseName(CNameBlock* block);
   static void FreeChildList(CChildList* list);
   // Deletes the parameter and its subtree without touching its parent.
