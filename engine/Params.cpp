@@ -155,8 +155,89 @@ struct CParam::CLookupKey {
   uint32_t hash;
 };
 
+// Every name block there is, found by its name and lower-case name, so that parameters of
+// the same name (the fields of every element a decoder makes, say) share one block. A
+// block leaves when its last parameter goes. Never destroyed: parameters may outlive any
+// static object.
+struct CParam::CNameTable {
+  CNameBlock** slots = nullptr;  // mask + 1 slots, a power of two, probed linearly
+  uint32_t mask = 0;
+  uint32_t count = 0;
+
+  static uint32_t Home(const CNameBlock* block, uint32_t mask) {
+    return (block->hash ^ (block->lowerSame ? 0u : 0x5BD1E995u)) & mask;
+  }
+
+  CNameBlock* Find(std::wstring_view name, std::wstring_view lcname, const CLookupKey& lookup) const {
+    if (!slots) return nullptr;
+    const bool lowerSame = name == lcname;
+    uint32_t slot = (lookup.hash ^ (lowerSame ? 0u : 0x5BD1E995u)) & mask;
+    while (CNameBlock* block = slots[slot]) {
+      if (block->hash == lookup.hash && block->lowerSame == lowerSame && block->NameView() == name &&
+          (lowerSame || block->LowerView() == lcname))
+        return block;
+      slot = (slot + 1) & mask;
+    }
+    return nullptr;
+  }
+
+  void Place(CNameBlock* block) {
+    uint32_t slot = Home(block, mask);
+    while (slots[slot]) slot = (slot + 1) & mask;
+    slots[slot] = block;
+  }
+
+  void Resize(uint32_t size) {
+    CNameBlock** old = slots;
+    const uint32_t oldSize = old ? mask + 1 : 0;
+    slots = static_cast<CNameBlock**>(::operator new(size_t(size) * sizeof(CNameBlock*)));
+    std::memset(slots, 0, size_t(size) * sizeof(CNameBlock*));
+    mask = size - 1;
+    for (uint32_t i = 0; i < oldSize; ++i)
+      if (old[i]) Place(old[i]);
+    ::operator delete(old);
+  }
+
+  void Add(CNameBlock* block) {
+    // Kept at most half full.
+    if (!slots) Resize(64);
+    else if (uint64_t(count + 1) * 2 > uint64_t(mask) + 1) Resize((mask + 1) * 2);
+    Place(block);
+    ++count;
+  }
+
+  void Remove(CNameBlock* block) {
+    uint32_t hole = Home(block, mask);
+    while (slots[hole] != block) hole = (hole + 1) & mask;
+    // As in the children's index: later entries that would no longer be reached move back.
+    uint32_t next = (hole + 1) & mask;
+    while (CNameBlock* moved = slots[next]) {
+      const uint32_t home = Home(moved, mask);
+      if (((next - home) & mask) >= ((next - hole) & mask)) {
+        slots[hole] = moved;
+        hole = next;
+      }
+      next = (next + 1) & mask;
+    }
+    slots[hole] = nullptr;
+    --count;
+    // Shrunk when an eighth full, so a tree of many names gives its slots back as it goes.
+    if (mask + 1 > 64 && uint64_t(count) * 8 < uint64_t(mask) + 1) Resize((mask + 1) / 2);
+  }
+};
+
+CParam::CNameTable& CParam::Names() {
+  static CNameTable* table = new CNameTable;
+  return *table;
+}
+
 CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_view lcname,
                                          const CLookupKey& lookup) {
+  CNameTable& names = Names();
+  if (CNameBlock* shared = names.Find(name, lcname, lookup)) {
+    ++shared->refs;
+    return shared;
+  }
   const bool lowerSame = name == lcname;
   const size_t units = name.size() + 1 + (lowerSame ? 0 : lcname.size() + 1);
   CNameBlock* block = static_cast<CNameBlock*>(::operator new(sizeof(CNameBlock) + units * sizeof(wchar_t)));
@@ -175,11 +256,14 @@ CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_vi
     std::wmemcpy(text, lcname.data(), lcname.size());
     text[lcname.size()] = L'\0';
   }
+  names.Add(block);
   return block;
 }
 
 void CParam::ReleaseName(CNameBlock* block) {
-  if (block && --block->refs == 0) ::operator delete(block);
+  if (!block || --block->refs != 0) return;
+  Names().Remove(block);
+  ::operator delete(block);
 }
 
 CParam::CParam() : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {}

@@ -10,9 +10,9 @@
 // tree as deep as the input makes it is safe.
 //
 // A parameter is kept small, as trees of a million are common: a generated name is kept
-// as its number and spelled out only when asked for; any other name is one shared,
-// immutable block (copies of a tree share their names) holding the lower-case name only
-// when it differs; the children list is one block allocated with the first child; and a
+// as its number and spelled out only when asked for; any other name is one immutable
+// block shared by every parameter of that name, holding the lower-case name only when it
+// differs; the children list is one block allocated with the first child; and a
 // hash index of the children by lower-case name is built only for lists longer than a
 // handful, which are searched directly.
 #pragma once
@@ -117,7 +117,7 @@ public:
   void GenerateName(std::wstring& name, std::wstring& lcname) const;
 
 private:
-  // A name other than a generated one; shared by the copies of a parameter, never changed.
+  // A name other than a generated one; shared by every parameter of that name, never changed.
   struct CNameBlock;
   // A lower-case name to look up, with what the name index compares and hashes.
   struct CLookupKey;
@@ -153,7 +153,11 @@ private:
   // Makes value and subtree a copy of the source's, which must not overlap this one.
   void CopySubtreeFrom(const CParam& source);
   bool OverlapsWith(const CParam& other) const;
-  // A new block with one reference for a name; `lookup` is that of its lcname.
+  // The blocks of all names, so that equal names share one.
+  struct CNameTable;
+  static CNameTable& Names();
+  // A reference to the block of a name (made when there is none); `lookup` is that of its
+  // lcname.
   static CNameBlock* NewNameBlock(std::wstring_view name, std::wstring_view lcname,
                                   const CLookupKey& lookup);
   CParam* FindOrAddByName(std::wstring_view name, bool create);

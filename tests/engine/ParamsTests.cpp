@@ -220,6 +220,29 @@ TEST(ParamNames, NamesOfTheGeneratedForm) {
   EXPECT_EQ(copy.FindChildByName(L"PARAM" + IntToText(next)), copy.GetChildAt(1));
 }
 
+// Parameters of equal names share their text: each keeps its own spelling, and names stay
+// right while others of the same or other names come and go in large numbers.
+TEST(ParamNames, EqualNamesInManyPlaces) {
+  const wchar_t* spellings[] = {L"Name", L"NAME", L"name", L"Value"};
+  CParam root;
+  for (int i = 0; i < 3000; ++i) {
+    CParam* parent = root.FindChildByName(L"p" + IntToText(i), true);
+    parent->FindChildByName(spellings[i % 4], true)->SetValue(i);
+  }
+  for (int i = 0; i < 3000; i += 2) delete root.FindChildByName(L"p" + IntToText(i), false);
+  {
+    CParam many;
+    for (int i = 0; i < 20000; ++i) many.FindChildByName(L"Other" + IntToText(i), true);
+  }
+  for (int i = 1; i < 3000; i += 2) {
+    const CParam* parent = root.FindChildByName(L"P" + IntToText(i));
+    ASSERT_NE(parent, nullptr) << i;
+    EXPECT_EQ(parent->GetChildAt(0)->GetName(), spellings[i % 4]) << i;
+    EXPECT_EQ(parent->GetChildValue(L"NaMe") + parent->GetChildValue(L"vALUE"), IntToText(i));
+  }
+  EXPECT_EQ(CheckTree(root), 3000u);
+}
+
 TEST(ParamFind, WalksByNameAndPosition) {
   CParams tree;
   Make(tree, L"list.a", L"1");
