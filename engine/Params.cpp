@@ -348,31 +348,56 @@ std::vector<CParam*> CParam::GetChildren() const {
   return std::vector<CParam*>(items, items + m_Children->count);
 }
 
+// Short lists, the most common, come from two block pools; longer ones from the heap.
+namespace {
+const int32_t kShortList = 4;
+const int32_t kMediumList = 8;
+}  // namespace
+
+void* CParam::AllocateList(int32_t capacity) {
+  const size_t size = sizeof(CChildList) + size_t(capacity) * sizeof(CParam*);
+  if (capacity == kShortList)
+    return CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Allocate();
+  if (capacity == kMediumList)
+    return CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Allocate();
+  return ::operator new(size);
+}
+
+void CParam::FreeList(CChildList* list) {
+  if (list->capacity == kShortList)
+    CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Free(list);
+  else if (list->capacity == kMediumList)
+    CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Free(list);
+  else
+    ::operator delete(list);
+}
+
 void CParam::FreeChildList(CChildList* list) {
   if (!list) return;
   ::operator delete(list->table);
-  ::operator delete(list);
+  FreeList(list);
 }
 
 void CParam::EnsureCapacity(int32_t count) {
   if (m_Children && m_Children->capacity >= count) return;
   int32_t capacity = m_Children ? m_Children->capacity : 0;
-  capacity = capacity < 2 ? 2 : capacity;
+  capacity = capacity < kShortList ? kShortList : capacity;
   while (capacity < count) capacity = capacity > INT32_MAX / 2 ? INT32_MAX : capacity * 2;
   ReserveChildren(capacity);
 }
 
 void CParam::ReserveChildren(int32_t count) {
   if (count <= 0 || (m_Children && m_Children->capacity >= count)) return;
-  void* memory = ::operator new(sizeof(CChildList) + size_t(count) * sizeof(CParam*));
-  CChildList* list = static_cast<CChildList*>(memory);
+  if (count < kShortList) count = kShortList;
+  else if (count > kShortList && count < kMediumList) count = kMediumList;
+  CChildList* list = static_cast<CChildList*>(AllocateList(count));
   list->capacity = count;
   if (m_Children) {
     list->count = m_Children->count;
     list->table = m_Children->table;
     list->tableMask = m_Children->tableMask;
     std::memcpy(list->Items(), m_Children->Items(), size_t(list->count) * sizeof(CParam*));
-    ::operator delete(m_Children);
+    FreeList(m_Children);
   } else {
     list->count = 0;
     list->table = nullptr;

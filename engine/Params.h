@@ -162,6 +162,9 @@ private:
                                   const CLookupKey& lookup);
   CParam* FindOrAddByName(std::wstring_view name, bool create);
   static void ReleaseName(CNameBlock* block);
+  // The list's block alone, and with its index.
+  static void* AllocateList(int32_t capacity);
+  static void FreeList(CChildList* list);
   static void FreeChildList(CChildList* list);
   // Deletes the parameter and its subtree without touching its parent.
   static void DeleteTree(CParam* root);
