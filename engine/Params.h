@@ -121,9 +121,9 @@ private:
   struct CNameBlock;
   // A lower-case name to look up, with what the name index compares and hashes.
   struct CLookupKey;
-  // The children in position order, then (past `capacity` items) nothing; `table` is the
-  // hash index (null for short lists): `tableMask` + 1 slots, a power of two, each null or
-  // a child, probed linearly.
+  // Followed by `capacity` slots of which the first `count` hold the children in position
+  // order. `table` is the hash index by lcname (null for short lists): `tableMask` + 1
+  // slots, a power of two, each null or a child, probed linearly.
   struct CChildList {
     int32_t count;
     int32_t capacity;
@@ -162,7 +162,7 @@ private:
                                   const CLookupKey& lookup);
   CParam* FindOrAddByName(std::wstring_view name, bool create);
   static void ReleaseName(CNameBlock* block);
-  // The list's block alone, and with its index.
+  // The block of a list of that capacity, freed alone or with its index.
   static void* AllocateList(int32_t capacity);
   static void FreeList(CChildList* list);
   static void FreeChildList(CChildList* list);
