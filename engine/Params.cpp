@@ -679,11 +679,31 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
     });
     for (size_t i = 0; i < count; ++i) sorted[i] = keyed[i].child;
   } else if (order == SortOrderValue && count > 1) {
-    // Each value is folded once; the sort moves only places, and being stable it keeps
-    // equal values in position order.
-    std::vector<std::wstring> keys;
+    // Each value with a letter A-Z is folded once, all into one buffer, and the others are
+    // compared where they are; the sort moves only places, and being stable it keeps equal
+    // values in position order.
+    auto needsFolding = [](const std::wstring& value) {
+      for (wchar_t c : value)
+        if (c >= L'A' && c <= L'Z') return true;
+      return false;
+    };
+    size_t foldedUnits = 0;
+    for (const CParam* child : sorted)
+      if (needsFolding(child->m_Value)) foldedUnits += child->m_Value.size();
+    std::vector<wchar_t> folded(foldedUnits);
+    std::vector<std::wstring_view> keys;
     keys.reserve(count);
-    for (const CParam* child : sorted) keys.push_back(ToLowerCopy(child->m_Value));
+    wchar_t* next = folded.data();
+    for (const CParam* child : sorted) {
+      const std::wstring& value = child->m_Value;
+      if (!needsFolding(value)) {
+        keys.emplace_back(value);
+        continue;
+      }
+      for (size_t i = 0; i < value.size(); ++i) next[i] = FoldLowerAZ(value[i]);
+      keys.emplace_back(next, value.size());
+      next += value.size();
+    }
     std::vector<size_t> places(count);
     for (size_t i = 0; i < count; ++i) places[i] = i;
     std::stable_sort(places.begin(), places.end(),
