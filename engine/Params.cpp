@@ -426,6 +426,13 @@ void CParam::RebuildIndex(uint32_t slots) {
 CParam* CParam::Lookup(const CLookupKey& key) const {
   const CChildList* list = m_Children;
   if (!list) return nullptr;
+  // The index is built for the first lookup in a long list (copies that are only walked
+  // never need one), then kept up to date until the list is cleared or copied over.
+  if (!list->table && list->count > kIndexedAbove) {
+    uint32_t slots = 32;
+    while (slots < uint32_t(list->count) * 2) slots *= 2;
+    const_cast<CParam*>(this)->RebuildIndex(slots);
+  }
   if (list->table) {
     uint32_t slot = key.hash & list->tableMask;
     while (CParam* child = list->table[slot]) {
@@ -475,10 +482,6 @@ CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
     // Kept at most half full, so probes stay short.
     if (uint64_t(list->count) * 2 > uint64_t(list->tableMask) + 1) RebuildIndex((list->tableMask + 1) * 2);
     else IndexChild(child);
-  } else if (list->count > kIndexedAbove) {
-    uint32_t slots = 32;
-    while (slots < uint32_t(list->count) * 2) slots *= 2;
-    RebuildIndex(slots);
   }
   return child;
 }
@@ -820,16 +823,6 @@ void CParam::CopySubtreeFrom(const CParam& source) {
       } else {
         toChild->ClearChildren();
         toChild->m_Value = fromChild->m_Value;
-      }
-    }
-    if (fromList->table) {
-      // The same slots, each holding the copy of the child it held.
-      const size_t slots = size_t(fromList->tableMask) + 1;
-      toList->table = static_cast<CParam**>(::operator new(slots * sizeof(CParam*)));
-      toList->tableMask = fromList->tableMask;
-      for (size_t s = 0; s < slots; ++s) {
-        const CParam* held = fromList->table[s];
-        toList->table[s] = held ? toItems[held->m_Index] : nullptr;
       }
     }
   }

@@ -14,7 +14,7 @@
 // block shared by every parameter of that name, holding the lower-case name only when it
 // differs; the children list is one block allocated with the first child; and a
 // hash index of the children by lower-case name is built only for lists longer than a
-// handful, which are searched directly.
+// handful (when first searched), which are searched directly.
 #pragma once
 
 #include <cstdint>
@@ -122,8 +122,9 @@ private:
   // A lower-case name to look up, with what the name index compares and hashes.
   struct CLookupKey;
   // Followed by `capacity` slots of which the first `count` hold the children in position
-  // order. `table` is the hash index by lcname (null for short lists): `tableMask` + 1
-  // slots, a power of two, each null or a child, probed linearly.
+  // order. `table` is the hash index by lcname (null for short lists, and for long ones
+  // until the first lookup): `tableMask` + 1 slots, a power of two, each null or a child,
+  // probed linearly.
   struct CChildList {
     int32_t count;
     int32_t capacity;
