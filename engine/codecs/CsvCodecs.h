@@ -39,8 +39,8 @@ public:
   std::vector<CField> fields;
 };
 
-// The record reader: reads one record from `start` into the target's sub-parameters
-// (deleted first) and returns the position of the unit that ended it: a CR, an LF, a
+// The record reader: reads one record from `start`, replaces the target's sub-parameters
+// by its fields, and returns the position of the unit that ended it: a CR, an LF, a
 // U+0000 (read as the end of the text) or the text's size. It never reads past the end, and
 // a quoted field still open there ends with what it collected.
 size_t ReadCsvRecord(CParam& target, const std::wstring& text, size_t start, CCsvScratch& scratch);
