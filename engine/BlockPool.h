@@ -11,13 +11,15 @@
 
 namespace NQuorvel {
 
-// Every block size is a multiple of 16, so blocks keep the heap's alignment.
+// A block size that is a multiple of 16 keeps the heap's alignment; one that is only a
+// multiple of 8 gives blocks aligned to 8, for objects that need no more (parameters).
 constexpr size_t PooledSize(size_t size) { return (size + 15) / 16 * 16; }
+constexpr size_t PooledSizeAlign8(size_t size) { return (size + 7) / 8 * 8; }
 
 template <size_t BlockSize>
 class CBlockPool {
 public:
-  static_assert(BlockSize % 16 == 0 && BlockSize > 0, "use PooledSize");
+  static_assert(BlockSize % 8 == 0 && BlockSize > 0, "use PooledSize or PooledSizeAlign8");
 
   static void* Allocate() {
     ++s_Live;

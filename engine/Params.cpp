@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cwchar>
+#include <new>
 #include <utility>
 
 #include "engine/TextUtils.h"
@@ -14,6 +16,11 @@ namespace {
 // The one counter of generated names for the whole process; never reset, advanced only by
 // CParam::GenerateName. One thread, so no lock.
 int32_t g_GeneratedNameCounter = 0;
+
+// Lists up to this long are searched child by child; longer ones get a hash index.
+const int32_t kIndexedAbove = 8;
+// The longest lower-case generated name: "param-2147483648".
+const size_t kGeneratedNameMax = 16;
 
 inline unsigned CodeUnit(wchar_t c) { return unsigned(uint16_t(c)); }
 
@@ -35,39 +42,264 @@ bool LessFoldedCodeUnits(const std::wstring& a, const std::wstring& b) {
   return a.size() < b.size();
 }
 
-}  // namespace
-
-bool CParam::CLowerNameLess::operator()(std::wstring_view a, std::wstring_view b) const {
-  return LessCodeUnits(a, b);
+// "param" and the number in decimal, as the counter spells it, into a buffer of
+// kGeneratedNameMax units; returns the length.
+size_t FormatGeneratedName(int32_t number, wchar_t* buffer) {
+  wchar_t digits[12];
+  size_t count = 0;
+  uint32_t magnitude = number < 0 ? 0u - uint32_t(number) : uint32_t(number);
+  do {
+    digits[count++] = wchar_t(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  std::wmemcpy(buffer, L"param", 5);
+  size_t length = 5;
+  if (number < 0) buffer[length++] = L'-';
+  while (count) buffer[length++] = digits[--count];
+  return length;
 }
 
-CParam::CParam() : m_Parent(nullptr) {}
+// Whether the lower-case name is one FormatGeneratedName gives, and its number: "param",
+// an optional "-", and digits without a leading zero (except "0" itself) within 32 bits.
+bool ParseGeneratedName(std::wstring_view lcname, int32_t& number) {
+  if (lcname.size() < 6 || lcname.size() > kGeneratedNameMax ||
+      lcname.compare(0, 5, L"param") != 0)
+    return false;
+  size_t i = 5;
+  const bool negative = lcname[i] == L'-';
+  if (negative) ++i;
+  if (i >= lcname.size()) return false;
+  if (lcname[i] == L'0' && (negative || i + 1 < lcname.size())) return false;
+  uint64_t magnitude = 0;
+  for (; i < lcname.size(); ++i) {
+    const wchar_t c = lcname[i];
+    if (c < L'0' || c > L'9') return false;
+    magnitude = magnitude * 10 + uint64_t(c - L'0');
+  }
+  if (magnitude > (negative ? uint64_t(2147483648u) : uint64_t(INT32_MAX))) return false;
+  number = negative ? int32_t(0u - uint32_t(magnitude)) : int32_t(magnitude);
+  return true;
+}
 
-CParam::CParam(const CParam& source) : m_Parent(nullptr) { CopySubtreeFrom(source); }
+inline uint32_t Mix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
+// Texts of the generated form hash by their number, so that a generated name is hashed
+// without spelling it out; both hashes are functions of the text alone.
+inline uint32_t HashNumber(int32_t number) { return Mix(uint32_t(number) ^ 0x9E3779B9u); }
+
+uint32_t HashText(std::wstring_view text) {
+  uint32_t h = 2166136261u;
+  for (wchar_t c : text) h = (h ^ CodeUnit(c)) * 16777619u;
+  return Mix(h);
+}
+
+// ToLowerCopy of a name, on the stack unless it is long, for lookups that make no text.
+class CFoldedName {
+public:
+  explicit CFoldedName(std::wstring_view name) : m_Size(name.size()) {
+    wchar_t* to = m_Stack;
+    if (name.size() > kStackUnits) {
+      m_Heap.resize(name.size());
+      to = &m_Heap[0];
+    }
+    for (size_t i = 0; i < name.size(); ++i) to[i] = FoldLowerAZ(name[i]);
+  }
+  virtual ~CFoldedName() {}
+  std::wstring_view View() const {
+    return std::wstring_view(m_Size > kStackUnits ? m_Heap.data() : m_Stack, m_Size);
+  }
+
+private:
+  static const size_t kStackUnits = 64;
+  wchar_t m_Stack[kStackUnits];
+  std::wstring m_Heap;
+  size_t m_Size;
+};
+
+}  // namespace
+
+struct CParam::CNameBlock {
+  uint32_t refs;
+  uint32_t nameLength;
+  uint32_t lowerLength;
+  uint32_t hash;
+  int32_t number;      // the number, when the lower-case name has the generated form
+  bool generatedForm;
+  bool lowerSame;      // the name is its own lower-case name, held once
+  // The name, a U+0000, and (unless lowerSame) the lower-case name and a U+0000 follow.
+  wchar_t* Name() { return reinterpret_cast<wchar_t*>(this + 1); }
+  std::wstring_view NameView() { return std::wstring_view(Name(), nameLength); }
+  std::wstring_view LowerView() {
+    return std::wstring_view(lowerSame ? Name() : Name() + nameLength + 1, lowerLength);
+  }
+};
+
+struct CParam::CLookupKey {
+  explicit CLookupKey(std::wstring_view lc) : text(lc), number(0) {
+    generatedForm = ParseGeneratedName(lc, number);
+    hash = generatedForm ? HashNumber(number) : HashText(lc);
+  }
+  explicit CLookupKey(int32_t generated) : number(generated), generatedForm(true) {
+    hash = HashNumber(generated);
+  }
+  std::wstring_view text;  // unused for the generated form, which compares by number
+  int32_t number;
+  bool generatedForm;
+  uint32_t hash;
+};
+
+// Every name block there is, found by its name and lower-case name, so that parameters of
+// the same name (the fields of every element a decoder makes, say) share one block. A
+// block leaves when its last parameter goes. Never destroyed: parameters may outlive any
+// static object.
+struct CParam::CNameTable {
+  CNameBlock** slots = nullptr;  // mask + 1 slots, a power of two, probed linearly
+  uint32_t mask = 0;
+  uint32_t count = 0;
+
+  static uint32_t Home(const CNameBlock* block, uint32_t mask) {
+    return (block->hash ^ (block->lowerSame ? 0u : 0x5BD1E995u)) & mask;
+  }
+
+  CNameBlock* Find(std::wstring_view name, std::wstring_view lcname, const CLookupKey& lookup) const {
+    if (!slots) return nullptr;
+    const bool lowerSame = name == lcname;
+    uint32_t slot = (lookup.hash ^ (lowerSame ? 0u : 0x5BD1E995u)) & mask;
+    while (CNameBlock* block = slots[slot]) {
+      if (block->hash == lookup.hash && block->lowerSame == lowerSame && block->NameView() == name &&
+          (lowerSame || block->LowerView() == lcname))
+        return block;
+      slot = (slot + 1) & mask;
+    }
+    return nullptr;
+  }
+
+  void Place(CNameBlock* block) {
+    uint32_t slot = Home(block, mask);
+    while (slots[slot]) slot = (slot + 1) & mask;
+    slots[slot] = block;
+  }
+
+  void Resize(uint32_t size) {
+    CNameBlock** old = slots;
+    const uint32_t oldSize = old ? mask + 1 : 0;
+    slots = static_cast<CNameBlock**>(::operator new(size_t(size) * sizeof(CNameBlock*)));
+    std::memset(slots, 0, size_t(size) * sizeof(CNameBlock*));
+    mask = size - 1;
+    for (uint32_t i = 0; i < oldSize; ++i)
+      if (old[i]) Place(old[i]);
+    ::operator delete(old);
+  }
+
+  void Add(CNameBlock* block) {
+    // Kept at most half full.
+    if (!slots) Resize(64);
+    else if (uint64_t(count + 1) * 2 > uint64_t(mask) + 1) Resize((mask + 1) * 2);
+    Place(block);
+    ++count;
+  }
+
+  void Remove(CNameBlock* block) {
+    uint32_t hole = Home(block, mask);
+    while (slots[hole] != block) hole = (hole + 1) & mask;
+    // As in the children's index: later entries that would no longer be reached move back.
+    uint32_t next = (hole + 1) & mask;
+    while (CNameBlock* moved = slots[next]) {
+      const uint32_t home = Home(moved, mask);
+      if (((next - home) & mask) >= ((next - hole) & mask)) {
+        slots[hole] = moved;
+        hole = next;
+      }
+      next = (next + 1) & mask;
+    }
+    slots[hole] = nullptr;
+    --count;
+    // Shrunk when an eighth full, so a tree of many names gives its slots back as it goes.
+    if (mask + 1 > 64 && uint64_t(count) * 8 < uint64_t(mask) + 1) Resize((mask + 1) / 2);
+  }
+};
+
+CParam::CNameTable& CParam::Names() {
+  static CNameTable* table = new CNameTable;
+  return *table;
+}
+
+CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_view lcname,
+                                         const CLookupKey& lookup) {
+  CNameTable& names = Names();
+  if (CNameBlock* shared = names.Find(name, lcname, lookup)) {
+    ++shared->refs;
+    return shared;
+  }
+  const bool lowerSame = name == lcname;
+  const size_t units = name.size() + 1 + (lowerSame ? 0 : lcname.size() + 1);
+  CNameBlock* block = static_cast<CNameBlock*>(::operator new(sizeof(CNameBlock) + units * sizeof(wchar_t)));
+  block->refs = 1;
+  block->nameLength = uint32_t(name.size());
+  block->lowerLength = uint32_t(lcname.size());
+  block->hash = lookup.hash;
+  block->number = lookup.number;
+  block->generatedForm = lookup.generatedForm;
+  block->lowerSame = lowerSame;
+  wchar_t* text = block->Name();
+  std::wmemcpy(text, name.data(), name.size());
+  text[name.size()] = L'\0';
+  if (!lowerSame) {
+    text += name.size() + 1;
+    std::wmemcpy(text, lcname.data(), lcname.size());
+    text[lcname.size()] = L'\0';
+  }
+  names.Add(block);
+  return block;
+}
+
+void CParam::ReleaseName(CNameBlock* block) {
+  if (!block || --block->refs != 0) return;
+  Names().Remove(block);
+  ::operator delete(block);
+}
+
+CParam::CParam() : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {}
+
+CParam::CParam(const CParam& source)
+    : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {
+  CopySubtreeFrom(source);
+}
 
 CParam& CParam::operator=(const CParam& source) {
   if (&source != this) CopyFrom(source);
   return *this;
 }
 
+// Nothing in a parameter needs more than pointer alignment, so its blocks are packed at 8.
+static_assert(alignof(CParam) <= 8, "parameter blocks are aligned to 8");
+
 void* CParam::operator new(size_t size) {
-  if (size == sizeof(CParam)) return CBlockPool<PooledSize(sizeof(CParam))>::Allocate();
+  if (size == sizeof(CParam)) return CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Allocate();
   return ::operator new(size);
 }
 
 void CParam::operator delete(void* block, size_t size) {
-  if (size == sizeof(CParam)) CBlockPool<PooledSize(sizeof(CParam))>::Free(block);
+  if (size == sizeof(CParam)) CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Free(block);
   else ::operator delete(block);
 }
 
 CParam::~CParam() {
   BeforeEdit(true);
   if (m_Parent) {
-    m_Parent->RemoveChild(m_Key);
+    m_Parent->RemoveChild(this);
     m_Parent = nullptr;
   }
-  m_ChildrenByName.clear();
-  DeleteTrees(m_Children);
+  ClearChildren();
+  ReleaseName(m_Name);
+  m_Name = nullptr;
 }
 
 void CParam::SetValue(int32_t value) {
@@ -75,133 +307,288 @@ void CParam::SetValue(int32_t value) {
   m_Value = IntToText(value);
 }
 
-void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
-  FreeGeneratedName(name, lcname);
+CParamId CParam::GetKey() const {
+  CParamId key;
+  key.index = m_Index;
+  if (m_Name) {
+    key.isIndex = false;
+    key.name.assign(m_Name->NameView());
+    key.lcname.assign(m_Name->LowerView());
+  } else if (m_Parent) {
+    wchar_t buffer[kGeneratedNameMax];
+    key.lcname.assign(buffer, FormatGeneratedName(m_Number, buffer));
+    key.name = key.lcname;
+    key.name[0] = L'P';
+  }
+  return key;
 }
 
-CParam::CNameMap::const_iterator CParam::FreeGeneratedName(std::wstring& name,
-                                                           std::wstring& lcname) const {
+std::wstring CParam::GetName() const {
+  if (m_Name) return std::wstring(m_Name->NameView());
+  if (!m_Parent) return std::wstring();
+  wchar_t buffer[kGeneratedNameMax];
+  std::wstring name(buffer, FormatGeneratedName(m_Number, buffer));
+  name[0] = L'P';
+  return name;
+}
+
+std::wstring_view CParam::LowerName(wchar_t* buffer) const {
+  if (m_Name) return m_Name->LowerView();
+  if (!m_Parent) return std::wstring_view();
+  return std::wstring_view(buffer, FormatGeneratedName(m_Number, buffer));
+}
+
+uint32_t CParam::NameHash() const { return m_Name ? m_Name->hash : HashNumber(m_Number); }
+
+bool CParam::Matches(const CLookupKey& key) const {
+  if (!m_Name) return key.generatedForm && m_Number == key.number;
+  if (key.generatedForm) return m_Name->generatedForm && m_Name->number == key.number;
+  return m_Name->hash == key.hash && m_Name->LowerView() == key.text;
+}
+
+std::vector<CParam*> CParam::GetChildren() const {
+  if (!m_Children) return std::vector<CParam*>();
+  CParam* const* items = m_Children->Items();
+  return std::vector<CParam*>(items, items + m_Children->count);
+}
+
+// Short lists, the most common, come from two block pools; longer ones from the heap.
+namespace {
+const int32_t kShortList = 4;
+const int32_t kMediumList = 8;
+}  // namespace
+
+void* CParam::AllocateList(int32_t capacity) {
+  const size_t size = sizeof(CChildList) + size_t(capacity) * sizeof(CParam*);
+  if (capacity == kShortList)
+    return CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Allocate();
+  if (capacity == kMediumList)
+    return CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Allocate();
+  return ::operator new(size);
+}
+
+void CParam::FreeList(CChildList* list) {
+  if (list->capacity == kShortList)
+    CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Free(list);
+  else if (list->capacity == kMediumList)
+    CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Free(list);
+  else
+    ::operator delete(list);
+}
+
+void CParam::FreeChildList(CChildList* list) {
+  if (!list) return;
+  ::operator delete(list->table);
+  FreeList(list);
+}
+
+void CParam::EnsureCapacity(int32_t count) {
+  if (m_Children && m_Children->capacity >= count) return;
+  int32_t capacity = m_Children ? m_Children->capacity : 0;
+  capacity = capacity < kShortList ? kShortList : capacity;
+  while (capacity < count) capacity = capacity > INT32_MAX / 2 ? INT32_MAX : capacity * 2;
+  ReserveChildren(capacity);
+}
+
+void CParam::ReserveChildren(int32_t count) {
+  if (count <= 0 || (m_Children && m_Children->capacity >= count)) return;
+  if (count < kShortList) count = kShortList;
+  else if (count > kShortList && count < kMediumList) count = kMediumList;
+  CChildList* list = static_cast<CChildList*>(AllocateList(count));
+  list->capacity = count;
+  if (m_Children) {
+    list->count = m_Children->count;
+    list->table = m_Children->table;
+    list->tableMask = m_Children->tableMask;
+    std::memcpy(list->Items(), m_Children->Items(), size_t(list->count) * sizeof(CParam*));
+    FreeList(m_Children);
+  } else {
+    list->count = 0;
+    list->table = nullptr;
+    list->tableMask = 0;
+  }
+  m_Children = list;
+}
+
+void CParam::IndexChild(CParam* child) {
+  CChildList* list = m_Children;
+  uint32_t slot = child->NameHash() & list->tableMask;
+  while (list->table[slot]) slot = (slot + 1) & list->tableMask;
+  list->table[slot] = child;
+}
+
+void CParam::RebuildIndex(uint32_t slots) {
+  CChildList* list = m_Children;
+  ::operator delete(list->table);
+  list->table = static_cast<CParam**>(::operator new(size_t(slots) * sizeof(CParam*)));
+  std::memset(list->table, 0, size_t(slots) * sizeof(CParam*));
+  list->tableMask = slots - 1;
+  CParam** items = list->Items();
+  for (int32_t i = 0; i < list->count; ++i) IndexChild(items[i]);
+}
+
+CParam* CParam::Lookup(const CLookupKey& key) const {
+  const CChildList* list = m_Children;
+  if (!list) return nullptr;
+  // The index is built for the first lookup in a long list (copies that are only walked
+  // never need one), then kept up to date until the list is cleared or copied over.
+  if (!list->table && list->count > kIndexedAbove) {
+    uint32_t slots = 32;
+    while (slots < uint32_t(list->count) * 2) slots *= 2;
+    const_cast<CParam*>(this)->RebuildIndex(slots);
+  }
+  if (list->table) {
+    uint32_t slot = key.hash & list->tableMask;
+    while (CParam* child = list->table[slot]) {
+      if (child->Matches(key)) return child;
+      slot = (slot + 1) & list->tableMask;
+    }
+    return nullptr;
+  }
+  CParam* const* items = list->Items();
+  for (int32_t i = 0; i < list->count; ++i)
+    if (items[i]->Matches(key)) return items[i];
+  return nullptr;
+}
+
+void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
+  wchar_t buffer[kGeneratedNameMax];
+  lcname.assign(buffer, FormatGeneratedName(FreeGeneratedNumber(), buffer));
+  name = lcname;
+  name[0] = L'P';
+}
+
+int32_t CParam::FreeGeneratedNumber() const {
   for (;;) {
     // Wraps around instead of overflowing; a run would need 2^32 names to get there.
     g_GeneratedNameCounter =
         g_GeneratedNameCounter == INT32_MAX ? INT32_MIN : g_GeneratedNameCounter + 1;
-    // "param" and the number in decimal, formatted here: this runs once per new parameter.
-    wchar_t text[5 + 12];
-    wchar_t* end = text + sizeof(text) / sizeof(text[0]);
-    wchar_t* digits = end;
-    uint32_t magnitude = g_GeneratedNameCounter < 0 ? 0u - uint32_t(g_GeneratedNameCounter)
-                                                    : uint32_t(g_GeneratedNameCounter);
-    do {
-      *--digits = wchar_t(L'0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude);
-    if (g_GeneratedNameCounter < 0) *--digits = L'-';
-    wchar_t* start = digits - 5;
-    std::wmemcpy(start, L"param", 5);
-    const std::wstring_view candidate(start, size_t(end - start));
-    CNameMap::const_iterator place = m_ChildrenByName.lower_bound(candidate);
-    if (place == m_ChildrenByName.end() || place->first != candidate) {
-      lcname.assign(candidate);
-      name.assign(candidate);
-      name[0] = L'P';
-      return place;
-    }
+    if (!Lookup(CLookupKey(g_GeneratedNameCounter))) return g_GeneratedNameCounter;
   }
 }
 
-CParam* CParam::InsertNewChild(CParamId key, size_t place, CNameMap::const_iterator nameHint) {
+CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
   BeforeEdit(false);
+  const int32_t count = GetChildCount();
+  EnsureCapacity(count + 1);
   CParam* child = new CParam;
   child->m_Parent = this;
-  child->m_Key = std::move(key);
-  child->m_Key.index = int32_t(place);
-  m_ChildrenByName.emplace_hint(nameHint, child->m_Key.lcname, child);
-  m_Children.insert(m_Children.begin() + place, child);
+  child->m_Name = name;
+  child->m_Number = number;
+  child->m_Index = int32_t(place);
+  CChildList* list = m_Children;
+  CParam** items = list->Items();
+  std::memmove(items + place + 1, items + place, (size_t(count) - place) * sizeof(CParam*));
+  items[place] = child;
+  list->count = count + 1;
   // Only the children behind the new one move; an append renumbers nothing.
-  for (size_t i = place + 1; i < m_Children.size(); ++i) m_Children[i]->m_Key.index = int32_t(i);
+  for (int32_t i = int32_t(place) + 1; i <= count; ++i) items[i]->m_Index = i;
+  if (list->table) {
+    // Kept at most half full, so probes stay short.
+    if (uint64_t(list->count) * 2 > uint64_t(list->tableMask) + 1) RebuildIndex((list->tableMask + 1) * 2);
+    else IndexChild(child);
+  }
   return child;
 }
 
-void CParam::RemoveChild(const CParamId& key) {
-  const size_t place = size_t(key.index);
-  m_ChildrenByName.erase(key.lcname);
-  m_Children.erase(m_Children.begin() + place);
-  for (size_t i = place; i < m_Children.size(); ++i) m_Children[i]->m_Key.index = int32_t(i);
+void CParam::RemoveChild(CParam* child) {
+  CChildList* list = m_Children;
+  CParam** items = list->Items();
+  const int32_t place = child->m_Index;
+  if (list->table) {
+    // Linear probing: the entries after the freed slot that would no longer be reached are
+    // moved back, so no marker of deleted entries is needed.
+    const uint32_t mask = list->tableMask;
+    uint32_t hole = child->NameHash() & mask;
+    while (list->table[hole] != child) hole = (hole + 1) & mask;
+    uint32_t next = (hole + 1) & mask;
+    while (CParam* moved = list->table[next]) {
+      const uint32_t home = moved->NameHash() & mask;
+      // Moved back when its home is not in the cyclic range (hole, next].
+      if (((next - home) & mask) >= ((next - hole) & mask)) {
+        list->table[hole] = moved;
+        hole = next;
+      }
+      next = (next + 1) & mask;
+    }
+    list->table[hole] = nullptr;
+  }
+  std::memmove(items + place, items + place + 1, size_t(list->count - place - 1) * sizeof(CParam*));
+  --list->count;
+  for (int32_t i = place; i < list->count; ++i) items[i]->m_Index = i;
+  if (list->count == 0) {
+    FreeChildList(list);
+    m_Children = nullptr;
+  }
 }
 
-CParam* CParam::AddGenerated(size_t place) {
-  CParamId key;
-  CNameMap::const_iterator hint = FreeGeneratedName(key.name, key.lcname);
-  return InsertNewChild(std::move(key), place, hint);
-}
+CParam* CParam::AddGenerated(size_t place) { return InsertNewChild(place, nullptr, FreeGeneratedNumber()); }
 
-CParam* CParam::AddChild() { return AddGenerated(m_Children.size()); }
+CParam* CParam::AddChild() { return AddGenerated(size_t(GetChildCount())); }
 
 CParam* CParam::AddChild(const CParamId& key) {
-  const int64_t count = int64_t(m_Children.size());
+  const int64_t count = GetChildCount();
   if (key.isIndex) {
     // A position never gives its own text as a name.
     int64_t place = key.index < 0 ? int64_t(key.index) + count : int64_t(key.index);
     return AddGenerated(size_t(std::max<int64_t>(0, std::min(place, count))));
   }
-  CNameMap::const_iterator hint = m_ChildrenByName.lower_bound(key.lcname);
-  if (hint != m_ChildrenByName.end() && hint->first == key.lcname)
-    return AddGenerated(size_t(count));
-  return InsertNewChild(key, size_t(count), hint);
+  const CLookupKey lookup(key.lcname);
+  if (Lookup(lookup)) return AddGenerated(size_t(count));
+  return InsertNewChild(size_t(count), NewNameBlock(key.name, key.lcname, lookup), 0);
 }
 
 CParam* CParam::ChildAt(int64_t position) const {
-  const int64_t count = int64_t(m_Children.size());
+  const int64_t count = GetChildCount();
   if (position < 0) position += count;
-  return (position >= 0 && position < count) ? m_Children[size_t(position)] : nullptr;
+  return (position >= 0 && position < count) ? m_Children->Items()[size_t(position)] : nullptr;
 }
 
 const CParam* CParam::FindChildByLowerName(std::wstring_view lcname) const {
-  CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
-  return it == m_ChildrenByName.end() ? nullptr : it->second;
+  return Lookup(CLookupKey(lcname));
 }
 
-CParam* CParam::FindChildByLowerName(std::wstring_view lcname) {
-  CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
-  return it == m_ChildrenByName.end() ? nullptr : it->second;
-}
-
-CParam* CParam::ChildByLowerName(const std::wstring& lcname) const {
-  CNameMap::const_iterator it = m_ChildrenByName.find(lcname);
-  return it == m_ChildrenByName.end() ? nullptr : it->second;
-}
+CParam* CParam::FindChildByLowerName(std::wstring_view lcname) { return Lookup(CLookupKey(lcname)); }
 
 CParam* CParam::GetChildAt(int32_t position, bool create) {
   if (CParam* child = ChildAt(position)) return child;
   if (!create) return nullptr;
-  return AddGenerated(position < 0 && int64_t(position) + int64_t(m_Children.size()) < 0
-                          ? 0
-                          : m_Children.size());
+  const int64_t count = GetChildCount();
+  return AddGenerated(position < 0 && int64_t(position) + count < 0 ? 0 : size_t(count));
 }
 
 CParam* CParam::FindChild(const CParamId& key, bool create) {
   if (key.isIndex) return GetChildAt(key.index, create);
-  CNameMap::const_iterator place = m_ChildrenByName.lower_bound(key.lcname);
-  if (place != m_ChildrenByName.end() && place->first == key.lcname) return place->second;
-  return create ? InsertNewChild(key, m_Children.size(), place) : nullptr;
+  const CLookupKey lookup(key.lcname);
+  if (CParam* found = Lookup(lookup)) return found;
+  return create ? InsertNewChild(size_t(GetChildCount()), NewNameBlock(key.name, key.lcname, lookup), 0) : nullptr;
 }
 
 CParam* CParam::FindChildByName(const std::wstring& name, bool create) {
-  return FindChild(CParamId::ForName(name), create);
+  return FindOrAddByName(name, create);
 }
 
 CParam* CParam::FindChildByName(const wchar_t* name, bool create) {
-  return FindChildByName(std::wstring(name ? name : L""), create);
+  return FindOrAddByName(std::wstring_view(name ? name : L""), create);
+}
+
+CParam* CParam::FindOrAddByName(std::wstring_view name, bool create) {
+  CFoldedName lcname(name);
+  const CLookupKey lookup(lcname.View());
+  if (CParam* found = Lookup(lookup)) return found;
+  if (!create) return nullptr;
+  return InsertNewChild(size_t(GetChildCount()), NewNameBlock(name, lcname.View(), lookup), 0);
 }
 
 const CParam* CParam::GetChildAt(int32_t position) const { return ChildAt(position); }
 
 const CParam* CParam::FindChild(const CParamId& key) const {
-  return key.isIndex ? ChildAt(key.index) : ChildByLowerName(key.lcname);
+  return key.isIndex ? ChildAt(key.index) : Lookup(CLookupKey(key.lcname));
 }
 
 const CParam* CParam::FindChildByName(const std::wstring& name) const {
-  return ChildByLowerName(ToLowerCopy(name));
+  CFoldedName lcname(name);
+  return Lookup(CLookupKey(lcname.View()));
 }
 
 std::wstring CParam::GetChildValue(int32_t position) const {
@@ -220,17 +607,30 @@ std::wstring CParam::GetChildValue(const std::wstring& name) const {
 }
 
 std::wstring CParam::GetChildValue(const wchar_t* name) const {
-  return GetChildValue(std::wstring(name ? name : L""));
+  CFoldedName lcname(std::wstring_view(name ? name : L""));
+  const CParam* child = Lookup(CLookupKey(lcname.View()));
+  return child ? child->m_Value : std::wstring();
 }
 
 CParam* CParam::FirstChild(ESortOrder order) const {
-  if (m_Children.empty()) return nullptr;
-  if (order == SortOrderName) return m_ChildrenByName.begin()->second;
-  CParam* first = m_Children.front();
-  if (order == SortOrderValue) {
+  const int32_t count = GetChildCount();
+  if (count == 0) return nullptr;
+  CParam* const* items = m_Children->Items();
+  CParam* first = items[0];
+  if (order == SortOrderName) {
+    wchar_t firstBuffer[kGeneratedNameMax], buffer[kGeneratedNameMax];
+    std::wstring_view firstName = first->LowerName(firstBuffer);
+    for (int32_t i = 1; i < count; ++i) {
+      const std::wstring_view name = items[i]->LowerName(buffer);
+      if (LessCodeUnits(name, firstName)) {
+        first = items[i];
+        firstName = first->LowerName(firstBuffer);
+      }
+    }
+  } else if (order == SortOrderValue) {
     // Strictly lower only, so the earliest of equal values wins.
-    for (CParam* child : m_Children)
-      if (LessFoldedCodeUnits(child->m_Value, first->m_Value)) first = child;
+    for (int32_t i = 1; i < count; ++i)
+      if (LessFoldedCodeUnits(items[i]->m_Value, first->m_Value)) first = items[i];
   }
   return first;
 }
@@ -241,23 +641,83 @@ std::wstring CParam::FirstChildValue(ESortOrder order) const {
 }
 
 std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) const {
-  std::vector<CParam*> sorted;
-  sorted.reserve(m_Children.size());
-  if (order == SortOrderName) {
-    for (const CNameMap::value_type& entry : m_ChildrenByName) sorted.push_back(entry.second);
-  } else if (order == SortOrderValue) {
-    // Each value is folded once; the sort moves only places, and being stable it keeps
-    // equal values in position order.
-    std::vector<std::wstring> keys;
-    keys.reserve(m_Children.size());
-    for (const CParam* child : m_Children) keys.push_back(ToLowerCopy(child->m_Value));
-    std::vector<size_t> places(m_Children.size());
-    for (size_t i = 0; i < places.size(); ++i) places[i] = i;
+  std::vector<CParam*> sorted = GetChildren();
+  const size_t count = sorted.size();
+  if (order == SortOrderName && count > 1) {
+    // Generated names are spelled out once into one buffer. The sort compares a number
+    // made of the three units after the prefix all names share (each unit + 1, 0 past the
+    // end, so the numbers order as the texts do) and the texts only where those are equal.
+    // lcnames are unique, so any sort gives the one order.
+    struct CKeyed {
+      uint64_t head;
+      std::wstring_view name;
+      CParam* child;
+    };
+    size_t generated = 0;
+    for (const CParam* child : sorted) generated += child->m_Name ? 0 : 1;
+    std::vector<wchar_t> spelled(generated * kGeneratedNameMax);
+    std::vector<CKeyed> keyed;
+    keyed.reserve(count);
+    wchar_t* next = spelled.data();
+    for (CParam* child : sorted) {
+      if (child->m_Name) {
+        keyed.push_back({0, child->m_Name->LowerView(), child});
+      } else {
+        keyed.push_back({0, child->LowerName(next), child});
+        next += kGeneratedNameMax;
+      }
+    }
+    const std::wstring_view first = keyed.front().name;
+    size_t prefix = first.size();
+    for (const CKeyed& entry : keyed) {
+      size_t same = 0;
+      const size_t most = std::min(prefix, entry.name.size());
+      while (same < most && entry.name[same] == first[same]) ++same;
+      prefix = same;
+    }
+    for (CKeyed& entry : keyed) {
+      uint64_t head = 0;
+      for (size_t i = prefix; i < prefix + 3; ++i)
+        head = (head << 17) | (i < entry.name.size() ? uint64_t(CodeUnit(entry.name[i])) + 1 : 0);
+      entry.head = head;
+    }
+    std::sort(keyed.begin(), keyed.end(), [prefix](const CKeyed& a, const CKeyed& b) {
+      if (a.head != b.head) return a.head < b.head;
+      return LessCodeUnits(a.name.substr(prefix), b.name.substr(prefix));
+    });
+    for (size_t i = 0; i < count; ++i) sorted[i] = keyed[i].child;
+  } else if (order == SortOrderValue && count > 1) {
+    // Each value with a letter A-Z is folded once, all into one buffer, and the others are
+    // compared where they are; the sort moves only places, and being stable it keeps equal
+    // values in position order.
+    auto needsFolding = [](const std::wstring& value) {
+      for (wchar_t c : value)
+        if (c >= L'A' && c <= L'Z') return true;
+      return false;
+    };
+    size_t foldedUnits = 0;
+    for (const CParam* child : sorted)
+      if (needsFolding(child->m_Value)) foldedUnits += child->m_Value.size();
+    std::vector<wchar_t> folded(foldedUnits);
+    std::vector<std::wstring_view> keys;
+    keys.reserve(count);
+    wchar_t* next = folded.data();
+    for (const CParam* child : sorted) {
+      const std::wstring& value = child->m_Value;
+      if (!needsFolding(value)) {
+        keys.emplace_back(value);
+        continue;
+      }
+      for (size_t i = 0; i < value.size(); ++i) next[i] = FoldLowerAZ(value[i]);
+      keys.emplace_back(next, value.size());
+      next += value.size();
+    }
+    std::vector<size_t> places(count);
+    for (size_t i = 0; i < count; ++i) places[i] = i;
     std::stable_sort(places.begin(), places.end(),
                      [&keys](size_t a, size_t b) { return LessCodeUnits(keys[a], keys[b]); });
-    for (size_t place : places) sorted.push_back(m_Children[place]);
-  } else {
-    sorted = m_Children;
+    const std::vector<CParam*> byPosition(sorted);
+    for (size_t i = 0; i < count; ++i) sorted[i] = byPosition[places[i]];
   }
   if (descending) std::reverse(sorted.begin(), sorted.end());
   return sorted;
@@ -265,29 +725,47 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
 
 void CParam::SortChildren(ESortOrder order, bool descending) {
   BeforeEdit(false);
-  m_Children = SortedChildren(order, descending);
-  for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->m_Key.index = int32_t(i);
+  const std::vector<CParam*> sorted = SortedChildren(order, descending);
+  if (sorted.empty()) return;
+  CParam** items = m_Children->Items();
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    items[i] = sorted[i];
+    items[i]->m_Index = int32_t(i);
+  }
 }
 
-void CParam::DeleteTrees(std::vector<CParam*>& roots) {
-  std::vector<CParam*> pending;
-  pending.swap(roots);
+void CParam::DeleteTree(CParam* root) {
+  std::vector<CParam*> pending(1, root);
   while (!pending.empty()) {
     CParam* param = pending.back();
     pending.pop_back();
     // Detached and emptied first, so its destructor touches no other parameter.
     param->m_Parent = nullptr;
-    pending.insert(pending.end(), param->m_Children.begin(), param->m_Children.end());
-    param->m_Children.clear();
-    param->m_ChildrenByName.clear();
+    if (CChildList* list = param->m_Children) {
+      pending.insert(pending.end(), list->Items(), list->Items() + list->count);
+      FreeChildList(list);
+      param->m_Children = nullptr;
+    }
     delete param;
   }
 }
 
 void CParam::ClearChildren() {
   BeforeEdit(true);
-  m_ChildrenByName.clear();
-  DeleteTrees(m_Children);
+  CChildList* list = m_Children;
+  if (!list) return;
+  m_Children = nullptr;
+  CParam** items = list->Items();
+  for (int32_t i = 0; i < list->count; ++i) {
+    CParam* child = items[i];
+    child->m_Parent = nullptr;
+    if (child->m_Children) {
+      DeleteTree(child);
+    } else {
+      delete child;
+    }
+  }
+  FreeChildList(list);
 }
 
 void CParam::Clear() {
@@ -297,10 +775,13 @@ void CParam::Clear() {
 }
 
 void CParam::CopySubtreeFrom(const CParam& source) {
-  if (source.m_Children.empty()) {  // a single value, as loops copy it once per pass
+  if (source.GetChildCount() == 0) {  // a single value, as loops copy it once per pass
+    ClearChildren();
     m_Value = source.m_Value;
     return;
   }
+  // Level by level, the parameters already there take the copies' places, so a loop that
+  // copies lists of the same shape again and again reuses their blocks and value buffers.
   std::vector<std::pair<const CParam*, CParam*> > pending;
   pending.emplace_back(&source, this);
   while (!pending.empty()) {
@@ -308,21 +789,49 @@ void CParam::CopySubtreeFrom(const CParam& source) {
     CParam* to = pending.back().second;
     pending.pop_back();
     to->m_Value = from->m_Value;
-    to->m_Children.reserve(from->m_Children.size());
-    for (const CParam* fromChild : from->m_Children) {
-      CParam* toChild = new CParam;
-      toChild->m_Parent = to;
-      toChild->m_Key = fromChild->m_Key;
-      toChild->m_Key.index = int32_t(to->m_Children.size());
-      to->m_Children.push_back(toChild);
-      pending.emplace_back(fromChild, toChild);
+    const CChildList* fromList = from->m_Children;
+    if (from->GetChildCount() == 0) {
+      to->ClearChildren();
+      continue;
     }
-    // The source's map is already in key order, so every entry goes in at the end; the
-    // key is the view of the copy's own lcname.
-    for (const CNameMap::value_type& entry : from->m_ChildrenByName) {
-      CParam* toChild = to->m_Children[size_t(entry.second->m_Key.index)];
-      to->m_ChildrenByName.emplace_hint(to->m_ChildrenByName.end(), toChild->m_Key.lcname,
-                                        toChild);
+    if (CChildList* old = to->m_Children) {
+      // Children beyond the source's count go; the rest are reused.
+      CParam** items = old->Items();
+      while (old->count > fromList->count) {
+        CParam* extra = items[--old->count];
+        extra->m_Parent = nullptr;
+        DeleteTree(extra);
+      }
+      ::operator delete(old->table);
+      old->table = nullptr;
+      old->tableMask = 0;
+    }
+    to->ReserveChildren(fromList->count);
+    CChildList* toList = to->m_Children;
+    CParam* const* fromItems = fromList->Items();
+    CParam** toItems = toList->Items();
+    for (int32_t i = 0; i < fromList->count; ++i) {
+      const CParam* fromChild = fromItems[i];
+      CParam* toChild;
+      if (i < toList->count) {
+        toChild = toItems[i];
+        ReleaseName(toChild->m_Name);
+      } else {
+        toChild = new CParam;
+        toChild->m_Parent = to;
+        toItems[i] = toChild;
+        toList->count = i + 1;
+      }
+      toChild->m_Name = fromChild->m_Name;
+      if (toChild->m_Name) ++toChild->m_Name->refs;
+      toChild->m_Number = fromChild->m_Number;
+      toChild->m_Index = i;
+      if (fromChild->GetChildCount()) {
+        pending.emplace_back(fromChild, toChild);
+      } else {
+        toChild->ClearChildren();
+        toChild->m_Value = fromChild->m_Value;
+      }
     }
   }
 }
@@ -339,7 +848,6 @@ bool CParam::OverlapsWith(const CParam& other) const {
 void CParam::CopyFrom(const CParam& source) {
   BeforeEdit(true);
   if (!OverlapsWith(source)) {
-    Clear();
     CopySubtreeFrom(source);
     return;
   }
@@ -348,9 +856,11 @@ void CParam::CopyFrom(const CParam& source) {
   CParam copy(source);
   Clear();
   m_Value.swap(copy.m_Value);
-  m_Children.swap(copy.m_Children);
-  m_ChildrenByName.swap(copy.m_ChildrenByName);
-  for (CParam* child : m_Children) child->m_Parent = this;
+  std::swap(m_Children, copy.m_Children);
+  if (m_Children) {
+    CParam** items = m_Children->Items();
+    for (int32_t i = 0; i < m_Children->count; ++i) items[i]->m_Parent = this;
+  }
 }
 
 bool CParams::Find(const CParamPath& path, CParam*& param, bool create) {

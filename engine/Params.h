@@ -3,17 +3,24 @@
 //
 // Every operation keeps three invariants for each parameter's sub-parameters:
 //  1. key.index equals the place in the children list (0, 1, 2, ...);
-//  2. the name map holds exactly the children, each under its own lcname (so no two
+//  2. the name index finds exactly the children, each under its own lcname (so no two
 //     siblings share a lower-case name);
 //  3. every child's parent points to the parameter holding it.
 // Depth is never handled by recursion: copying and deleting use explicit stacks, so a
 // tree as deep as the input makes it is safe.
+//
+// A parameter is kept small, as trees of a million are common: a generated name is kept
+// as its number and spelled out only when asked for; any other name is one immutable
+// block shared by every parameter of that name, holding the lower-case name only when it
+// differs; the children list is one block allocated with the first child; and a
+// hash index of the children by lower-case name is built only for lists longer than a
+// handful (when first searched), which are searched directly.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/BlockPool.h"
@@ -50,13 +57,25 @@ public:
     BeforeEdit(false);
     m_Value = value;
   }
+  // Takes over the text's buffer.
+  void SetValue(std::wstring&& value) {
+    BeforeEdit(false);
+    m_Value = std::move(value);
+  }
   void SetValue(int32_t value);
-  const CParamId& GetKey() const { return m_Key; }
+  // The key, made up on each call: a parameter without a parent has the default key (no
+  // name, index 0, isIndex set); a generated name has isIndex set, any other name not.
+  CParamId GetKey() const;
+  // The parts of the key without making the whole of it.
+  int32_t GetIndex() const { return m_Index; }
+  std::wstring GetName() const;
   CParam* GetParent() const { return m_Parent; }
 
-  int32_t GetChildCount() const { return int32_t(m_Children.size()); }
+  int32_t GetChildCount() const { return m_Children ? m_Children->count : 0; }
   // A copy of the children in position order, so the caller's list does not change under it.
-  std::vector<CParam*> GetChildren() const { return m_Children; }
+  std::vector<CParam*> GetChildren() const;
+  // Makes room for that many children in all, so adding up to it allocates no list.
+  void ReserveChildren(int32_t count);
 
   // Appends a new sub-parameter with a generated name and an empty value.
   CParam* AddChild();
@@ -91,8 +110,9 @@ public:
   // ascending value order. Null without sub-parameters.
   CParam* FirstChild(ESortOrder order) const;
   std::wstring FirstChildValue(ESortOrder order) const;
-  // The children in the asked order; the tree is unchanged. Values sort as A-Z-folded texts
-  // by code unit, stably; descending is always the exact reverse of ascending.
+  // The children in the asked order; the tree is unchanged. Names sort as lcnames by code
+  // unit; values sort as A-Z-folded texts by code unit, stably; descending is always the
+  // exact reverse of ascending.
   std::vector<CParam*> SortedChildren(ESortOrder order, bool descending) const;
   // Reorders the children as SortedChildren gives them and renumbers them.
   void SortChildren(ESortOrder order, bool descending);
@@ -114,36 +134,65 @@ private:
   void BeforeEdit(bool removes) const {
     if (g_PendingParamSnapshots) NoteParamEdit(this, removes);
   }
-  // Orders lower-case names code unit by code unit as unsigned 16-bit values.
-  struct CLowerNameLess {
-    bool operator()(std::wstring_view a, std::wstring_view b) const;
+  // A name other than a generated one; shared by every parameter of that name, never changed.
+  struct CNameBlock;
+  // A lower-case name to look up, with what the name index compares and hashes.
+  struct CLookupKey;
+  // Followed by `capacity` slots of which the first `count` hold the children in position
+  // order. `table` is the hash index by lcname (null for short lists, and for long ones
+  // until the first lookup): `tableMask` + 1 slots, a power of two, each null or a child,
+  // probed linearly.
+  struct CChildList {
+    int32_t count;
+    int32_t capacity;
+    CParam** table;
+    uint32_t tableMask;
+    CParam** Items() { return reinterpret_cast<CParam**>(this + 1); }
+    CParam* const* Items() const { return reinterpret_cast<CParam* const*>(this + 1); }
   };
-  // Keyed by views of the children's own lcname, which stays unchanged while the child is
-  // in the map (children are heap objects that never move).
-  typedef std::map<std::wstring_view, CParam*, CLowerNameLess,
-                   CPoolAllocator<std::pair<const std::wstring_view, CParam*> > >
-      CNameMap;
 
-  // Used only by the destructor: takes the entry out of both lists and renumbers the
-  // children after it; deletes nothing.
-  void RemoveChild(const CParamId& key);
-  // Generates a free name; the result is where that name goes in the map.
-  CNameMap::const_iterator FreeGeneratedName(std::wstring& name, std::wstring& lcname) const;
+  // Used only by the destructor: takes the child out of the list and the index and
+  // renumbers the children after it; deletes nothing.
+  void RemoveChild(CParam* child);
+  // The next number of the counter that no child has as its name.
+  int32_t FreeGeneratedNumber() const;
   CParam* AddGenerated(size_t place);
-  CParam* InsertNewChild(CParamId key, size_t place, CNameMap::const_iterator nameHint);
+  // A new child at the place, named by the block (taken over; null: generated `number`).
+  CParam* InsertNewChild(size_t place, CNameBlock* name, int32_t number);
   CParam* ChildAt(int64_t position) const;
-  CParam* ChildByLowerName(const std::wstring& lcname) const;
-  // Appends copies of the source's subtree to this parameter, which has no children.
+  CParam* Lookup(const CLookupKey& key) const;
+  bool Matches(const CLookupKey& key) const;
+  uint32_t NameHash() const;
+  // The lower-case name; a generated one is written to the buffer, which must hold 16 units.
+  std::wstring_view LowerName(wchar_t* buffer) const;
+  void EnsureCapacity(int32_t count);
+  void IndexChild(CParam* child);
+  void RebuildIndex(uint32_t slots);
+  // Makes value and subtree a copy of the source's, which must not overlap this one.
   void CopySubtreeFrom(const CParam& source);
   bool OverlapsWith(const CParam& other) const;
-  // Deletes the given parameters and their subtrees without touching their parents.
-  static void DeleteTrees(std::vector<CParam*>& roots);
+  // The blocks of all names, so that equal names share one.
+  struct CNameTable;
+  static CNameTable& Names();
+  // A reference to the block of a name (made when there is none); `lookup` is that of its
+  // lcname.
+  static CNameBlock* NewNameBlock(std::wstring_view name, std::wstring_view lcname,
+                                  const CLookupKey& lookup);
+  CParam* FindOrAddByName(std::wstring_view name, bool create);
+  static void ReleaseName(CNameBlock* block);
+  // The block of a list of that capacity, freed alone or with its index.
+  static void* AllocateList(int32_t capacity);
+  static void FreeList(CChildList* list);
+  static void FreeChildList(CChildList* list);
+  // Deletes the parameter and its subtree without touching its parent.
+  static void DeleteTree(CParam* root);
 
   CParam* m_Parent;
   std::wstring m_Value;
-  CParamId m_Key;
-  std::vector<CParam*> m_Children;  // owned
-  CNameMap m_ChildrenByName;        // the same children, not owned
+  CNameBlock* m_Name;        // null: generated (with a parent) or the default key
+  int32_t m_Index;
+  int32_t m_Number;          // the number of a generated name
+  CChildList* m_Children;    // owned, with the children; null until the first child
 };
 
 // The tree of one run. The root has no parent and the default key; no qualifier reaches it.

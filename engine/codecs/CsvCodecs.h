@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace NQuorvel {
 
@@ -24,12 +25,25 @@ void EncodeCsvLine(const CParam& record, std::wstring& output);
 // The records' lines with CR LF between every two, none after the last.
 void EncodeCsvLines(const CParam& records, std::wstring& output);
 
-// The record reader: reads one record from `start` into the target's sub-parameters
-// (deleted first) and returns the position of the unit that ended it: a CR, an LF, a
+// Scratch space of the record reader, which callers reading many records pass again so it
+// is allocated once: the fields of one record, as runs of the text or of `text` here.
+class CCsvScratch {
+public:
+  struct CField {
+    size_t start;
+    size_t length;
+    bool inScratch;
+  };
+  virtual ~CCsvScratch() {}
+  std::wstring text;
+  std::vector<CField> fields;
+};
+
+// The record reader: reads one record from `start`, replaces the target's sub-parameters
+// by its fields, and returns the position of the unit that ended it: a CR, an LF, a
 // U+0000 (read as the end of the text) or the text's size. It never reads past the end, and
-// a quoted field still open there ends with what it collected. `buffer` is scratch space
-// that callers reading many records pass again, so it is allocated once.
-size_t ReadCsvRecord(CParam& target, const std::wstring& text, size_t start, std::wstring& buffer);
+// a quoted field still open there ends with what it collected.
+size_t ReadCsvRecord(CParam& target, const std::wstring& text, size_t start, CCsvScratch& scratch);
 
 // Reads the first record of the text; with consume, removes every unit before the one that
 // ended the record (a line break or U+0000 that ended it stays at the front).

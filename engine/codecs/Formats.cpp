@@ -26,8 +26,8 @@ CErrorText Infallible(CParam& target, const std::wstring& text) {
 }
 // The first record of the text; the rest is ignored.
 void DecodeFirstCsvRecord(CParam& target, const std::wstring& text) {
-  std::wstring buffer;
-  ReadCsvRecord(target, text, 0, buffer);
+  CCsvScratch scratch;
+  ReadCsvRecord(target, text, 0, scratch);
 }
 
 const CFormat kFormats[] = {

@@ -17,6 +17,9 @@ void AppendTsvField(std::wstring& output, const std::wstring& field) {
 
 // Appends the fields of text[from, end) to the record.
 void AddTsvFields(CParam& record, const std::wstring& text, size_t from, size_t end) {
+  int32_t fields = 1;
+  for (size_t i = from; i < end; ++i) fields += text[i] == L'\t' ? 1 : 0;
+  record.ReserveChildren(record.GetChildCount() + fields);
   for (;;) {
     size_t tab = from;
     while (tab < end && text[tab] != L'\t') ++tab;

@@ -60,10 +60,10 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
       if (CParam* target = FindOrCreateParam(context, valuePath)) target->CopyFrom(visited.Child(place));
     }
     if (m_pIndexName) {
-      const std::wstring name = visited.Child(place).GetKey().name;
+      const std::wstring name = visited.Child(place).GetName();
       SetParamValue(context, indexNamePath, name);
     }
-    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetKey().index) + 1);
+    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetIndex()) + 1);
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;

@@ -29,9 +29,9 @@ void AppendEscaped(const std::wstring& value, std::wstring& output) {
 void AppendLine(const CParam& param, size_t level, std::wstring& output) {
   output.append(2 * level, L' ');
   output += L'#';
-  output += IntToText(param.GetKey().index + 1);
+  output += IntToText(param.GetIndex() + 1);
   output += L"/\"";
-  output += param.GetKey().name;
+  output += param.GetName();
   output += L"\": ";
   AppendEscaped(param.GetValue(), output);
 }

@@ -57,7 +57,7 @@ TEST(BlockPool, MapsWithThePoolAllocatorBehaveLikeMaps) {
 
 // Parameters, their name entries and parse parts all go back to their pools.
 TEST(BlockPool, TreesAndPartsReturnEveryBlock) {
-  typedef CBlockPool<PooledSize(sizeof(CParam))> CParamPool;
+  typedef CBlockPool<PooledSizeAlign8(sizeof(CParam))> CParamPool;
   const size_t before = CParamPool::LiveCount();
   {
     CParam root;

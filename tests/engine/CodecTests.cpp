@@ -293,7 +293,7 @@ TEST(Csv, RecordReader) {
       {std::wstring(L"\"a\0b\"", 5), F{L"a"}, 2},
       {std::wstring(L"a \0", 3), F{L"a"}, 2},
   };
-  std::wstring buffer;
+  CCsvScratch buffer;
   for (auto& c : cases) {
     CParam record;
     record.AddChild()->SetValue(L"old");

@@ -19,7 +19,7 @@ const std::wstring g_FirstGeneratedName = [] {
 
 // The number of a generated name "ParamN".
 int32_t NameNumber(const CParam* param) {
-  const std::wstring& name = param->GetKey().name;
+  const std::wstring name = param->GetName();
   EXPECT_EQ(name.substr(0, 5), L"Param");
   return TextToInt(name.substr(5));
 }
@@ -68,10 +68,13 @@ size_t CheckTree(const CParam& top) {
     EXPECT_EQ(param->GetChildCount(), int32_t(children.size()));
     for (size_t i = 0; i < children.size(); ++i) {
       const CParam* child = children[i];
-      EXPECT_EQ(child->GetKey().index, int32_t(i)) << child->GetKey().name;
-      EXPECT_EQ(child->GetParent(), param) << child->GetKey().name;
-      EXPECT_EQ(child->GetKey().lcname, ToLowerCopy(child->GetKey().name));
-      EXPECT_EQ(param->FindChildByName(child->GetKey().name), child) << child->GetKey().name;
+      const CParamId key = child->GetKey();
+      EXPECT_EQ(key.index, int32_t(i)) << key.name;
+      EXPECT_EQ(child->GetIndex(), int32_t(i)) << key.name;
+      EXPECT_EQ(child->GetName(), key.name);
+      EXPECT_EQ(child->GetParent(), param) << key.name;
+      EXPECT_EQ(key.lcname, ToLowerCopy(key.name));
+      EXPECT_EQ(param->FindChildByLowerName(key.lcname), child) << key.name;
       EXPECT_EQ(param->GetChildAt(int32_t(i)), child);
       pending.push_back(child);
     }
@@ -79,8 +82,14 @@ size_t CheckTree(const CParam& top) {
     // under its own name above, that is exactly the children.
     const std::vector<CParam*> byName = param->SortedChildren(SortOrderName, false);
     EXPECT_EQ(byName.size(), children.size());
-    for (size_t i = 1; i < byName.size(); ++i)
-      EXPECT_LT(byName[i - 1]->GetKey().lcname, byName[i]->GetKey().lcname);
+    std::wstring before;
+    for (size_t i = 0; i < byName.size(); ++i) {
+      std::wstring lcname = byName[i]->GetKey().lcname;
+      if (i) {
+        EXPECT_LT(before, lcname);
+      }
+      before.swap(lcname);
+    }
     count += children.size();
   }
   return count;
@@ -141,6 +150,97 @@ TEST(ParamNames, AddByTakenNameGetsGeneratedName) {
   EXPECT_EQ(second->GetKey().index, 1);
   EXPECT_EQ(list->FindChildByName(L"item")->GetKey().name, L"Item");
   CheckTree(tree.GetRoot());
+}
+
+// Short lists are searched child by child and longer ones through an index: every size
+// around the switch, with names in mixed case, generated names and names of the generated
+// form given by hand, must find each child under its name in any case, keep names unique
+// without regard to case, and stay whole while children go from the front, the middle and
+// the back.
+TEST(ParamNames, LookupAndUniquenessAtEverySize) {
+  for (int32_t size = 1; size <= 40; ++size) {
+    CParam p;
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < size; ++i) {
+      CParam* child = nullptr;
+      switch (i % 4) {
+        case 0: child = p.AddChild(); break;
+        case 1: child = p.FindChildByName(L"Name" + IntToText(i), true); break;
+        case 2: child = p.FindChildByName(L"PARAM0" + IntToText(i), true); break;  // not generated form
+        default: child = p.AddChild(CParamId::ForName(L"x" + IntToText(i) + L"Y")); break;
+      }
+      child->SetValue(i);
+      names.push_back(child->GetKey().name);
+    }
+    for (int32_t i = 0; i < size; ++i) {
+      EXPECT_EQ(p.FindChildByName(ToUpperCopy(names[i]))->GetValue(), IntToText(i)) << size;
+      EXPECT_EQ(p.FindChildByLowerName(ToLowerCopy(names[i])), p.GetChildAt(i)) << size;
+      // Creating by the same name in another case finds the one there is.
+      EXPECT_EQ(p.FindChildByName(ToUpperCopy(names[i]), true), p.GetChildAt(i)) << size;
+    }
+    EXPECT_EQ(p.FindChildByName(L"name" + IntToText(size + 1)), nullptr);
+    EXPECT_EQ(p.FindChildByName(L"param0"), nullptr);
+    // Adding under a taken name in another case gives a generated name instead.
+    CParam* clash = p.AddChild(CParamId::ForName(ToUpperCopy(names[size / 2])));
+    EXPECT_EQ(NameNumber(clash), NameNumber(clash));
+    EXPECT_TRUE(clash->GetKey().isIndex);
+    EXPECT_EQ(p.GetChildCount(), size + 1);
+    EXPECT_EQ(CheckTree(p), size_t(size + 1));
+    // Deleting from the middle, the front and the back; every survivor stays reachable.
+    while (p.GetChildCount()) {
+      const int32_t count = p.GetChildCount();
+      const int32_t victim = count % 3 == 0 ? count / 2 : (count % 3 == 1 ? 0 : count - 1);
+      const std::wstring gone = p.GetChildAt(victim)->GetKey().name;
+      delete p.GetChildAt(victim, false);
+      EXPECT_EQ(p.FindChildByName(gone), nullptr) << gone;
+      EXPECT_EQ(CheckTree(p), size_t(count - 1)) << size;
+    }
+  }
+}
+
+// A name of the generated form given by hand is that name; one that only looks like it
+// (leading zeros, "-0", beyond 32 bits) is a name like any other.
+TEST(ParamNames, NamesOfTheGeneratedForm) {
+  CParam p;
+  const int32_t next = NameNumber(p.AddChild()) + 1;
+  p.FindChildByName(L"Param" + IntToText(next), true);
+  for (int i = 0; i < 20; ++i) p.AddChild();
+  const wchar_t* lookalikes[] = {L"param007", L"param-0", L"param4294967297", L"param", L"param-",
+                                 L"param2147483648", L"param-2147483649"};
+  for (const wchar_t* name : lookalikes) p.FindChildByName(name, true)->SetValue(name);
+  for (const wchar_t* name : lookalikes) EXPECT_EQ(p.GetChildValue(ToUpperCopy(name)), name);
+  EXPECT_EQ(p.FindChildByName(L"param7"), nullptr);
+  EXPECT_EQ(p.FindChildByName(L"param1"), nullptr);
+  // The number given by hand was skipped by the counter; every generated name is unique.
+  EXPECT_FALSE(p.GetChildAt(1)->GetKey().isIndex);
+  EXPECT_EQ(NameNumber(p.GetChildAt(2)), next + 1);
+  EXPECT_EQ(CheckTree(p), 29u);
+  CParam copy(p);
+  EXPECT_EQ(CheckTree(copy), 29u);
+  EXPECT_EQ(copy.FindChildByName(L"PARAM" + IntToText(next)), copy.GetChildAt(1));
+}
+
+// Parameters of equal names share their text: each keeps its own spelling, and names stay
+// right while others of the same or other names come and go in large numbers.
+TEST(ParamNames, EqualNamesInManyPlaces) {
+  const wchar_t* spellings[] = {L"Name", L"NAME", L"name", L"Value"};
+  CParam root;
+  for (int i = 0; i < 3000; ++i) {
+    CParam* parent = root.FindChildByName(L"p" + IntToText(i), true);
+    parent->FindChildByName(spellings[i % 4], true)->SetValue(i);
+  }
+  for (int i = 0; i < 3000; i += 2) delete root.FindChildByName(L"p" + IntToText(i), false);
+  {
+    CParam many;
+    for (int i = 0; i < 20000; ++i) many.FindChildByName(L"Other" + IntToText(i), true);
+  }
+  for (int i = 1; i < 3000; i += 2) {
+    const CParam* parent = root.FindChildByName(L"P" + IntToText(i));
+    ASSERT_NE(parent, nullptr) << i;
+    EXPECT_EQ(parent->GetChildAt(0)->GetName(), spellings[i % 4]) << i;
+    EXPECT_EQ(parent->GetChildValue(L"NaMe") + parent->GetChildValue(L"vALUE"), IntToText(i));
+  }
+  EXPECT_EQ(CheckTree(root), 3000u);
 }
 
 TEST(ParamFind, WalksByNameAndPosition) {
@@ -488,6 +588,68 @@ TEST(ParamCopy, OverlappingSourceAndTargetLoseAndGrowNothing) {
   }
 }
 
+// Copies hold the same names as their sources; each keeps them after the other is gone.
+TEST(ParamCopy, CopiesOutliveTheirSources) {
+  CParam* source = new CParam;
+  for (int i = 0; i < 30; ++i) source->FindChildByName(L"Child" + IntToText(i), true)->FindChildByName(L"In", true);
+  CParam* copy = new CParam(*source);
+  CParam target;
+  target.CopyFrom(*copy);
+  delete source;
+  for (int i = 0; i < 30; ++i) CParam().FindChildByName(L"Other" + IntToText(i), true);
+  EXPECT_EQ(copy->GetChildAt(29)->GetKey().name, L"Child29");
+  delete copy;
+  EXPECT_EQ(target.GetChildAt(7)->GetChildAt(0)->GetKey().name, L"In");
+  EXPECT_EQ(target.FindChildByName(L"child12")->GetKey().index, 12);
+  EXPECT_EQ(CheckTree(target), 60u);
+}
+
+// The dump of a subtree: every parameter's name, value and depth, in depth-first order.
+std::wstring Dump(const CParam& top) {
+  std::wstring dump;
+  std::vector<std::pair<const CParam*, int> > pending(1, std::make_pair(&top, 0));
+  while (!pending.empty()) {
+    const CParam* param = pending.back().first;
+    const int depth = pending.back().second;
+    pending.pop_back();
+    dump += std::wstring(size_t(depth), L' ') + param->GetName() + L"=" + param->GetValue() + L";";
+    const std::vector<CParam*> children = param->GetChildren();
+    for (size_t i = children.size(); i-- > 0;) pending.emplace_back(children[i], depth + 1);
+  }
+  return dump;
+}
+
+// Copying over a subtree of another shape (more, fewer or deeper children, other names,
+// short and indexed lists) leaves exactly the source's shape, whatever was there before.
+TEST(ParamCopy, CopyOverAnyShapeGivesTheSourceShape) {
+  auto build = [](CParam& p, int children, int depth, const wchar_t* prefix) {
+    for (int i = 0; i < children; ++i) {
+      CParam* child = (i % 2) ? p.AddChild() : p.FindChildByName(prefix + IntToText(i), true);
+      child->SetValue(std::wstring(prefix) + L" value number " + IntToText(i));
+      CParam* deep = child;
+      for (int d = 0; d < depth; ++d) deep = deep->FindChildByName(L"d" + IntToText(d), true);
+    }
+  };
+  const int shapes[][2] = {{0, 0}, {1, 0}, {3, 2}, {8, 1}, {9, 0}, {40, 1}, {12, 3}};
+  for (const auto& from : shapes) {
+    for (const auto& over : shapes) {
+      CParams tree;
+      CParam* source = tree.GetRoot().FindChildByName(L"source", true);
+      source->SetValue(L"s");
+      build(*source, from[0], from[1], L"S");
+      CParam* target = tree.GetRoot().FindChildByName(L"target", true);
+      build(*target, over[0], over[1], L"T");
+      target->CopyFrom(*source);
+      std::wstring want = Dump(*source), got = Dump(*target);
+      EXPECT_EQ(got.substr(got.find(L'=')), want.substr(want.find(L'='))) << from[0] << L" over " << over[0];
+      EXPECT_EQ(target->GetName(), L"target");
+      CheckTree(tree.GetRoot());
+      for (int32_t i = 0; i < source->GetChildCount(); ++i)
+        EXPECT_EQ(target->FindChildByName(source->GetChildAt(i)->GetName()), target->GetChildAt(i));
+    }
+  }
+}
+
 TEST(ParamDepth, HostileDepthNeedsNoStack) {
   bool ok = false;
   RunOnSmallStack([&ok] {
@@ -554,7 +716,7 @@ TEST(ParamSize, MillionChildren) {
   for (int32_t i = 1; i < count && ordered; ++i) {
     const std::wstring& before = sorted[i - 1]->GetValue();
     const std::wstring& after = sorted[i]->GetValue();
-    ordered = sorted[i]->GetKey().index == i &&
+    ordered = sorted[i]->GetIndex() == i &&
               (before < after || (before == after && NameNumber(sorted[i - 1]) <
                                                          NameNumber(sorted[i])));
   }
