@@ -10,15 +10,32 @@
 
 namespace {
 
-const int ParserGrowthStep = 50;
+// Grows a frame array geometrically to room for needed entries; false when out of memory.
+template <class T, class N>
+bool GrowFrameArray(T*& array, N& capacity, N needed) {
+  if (needed <= capacity) return true;
+  N grown = capacity ? capacity * 2 : 16;
+  if (grown < needed) grown = needed;
+  if (size_t(grown) > SIZE_MAX / sizeof(T)) return false;
+  void* block = realloc(array, size_t(grown) * sizeof(T));
+  if (!block) return false;
+  array = static_cast<T*>(block);
+  capacity = grown;
+  return true;
+}
 
-struct XmlScratchArrays;
-
-// Builds the records: the root is made first, every element is added to the current one.
+// Builds the records. An open element is gathered in the frame of its depth (its texts in
+// one character buffer, its items as offsets into it) and becomes one compact record, of
+// one heap block, when it closes: its arrays exact, its texts behind them. Frames are kept
+// for the next element at the same depth, so their buffers grow only to the largest
+// element's size, and no block is ever shrunk in place.
 class CXmlTreeSink : public IXmlParseSink {
 public:
-  explicit CXmlTreeSink(XmlNodeRecord* root) : m_Root(root), m_Node(root) {}
-  virtual ~CXmlTreeSink() { FreeScratch(); }
+  CXmlTreeSink() {}
+  virtual ~CXmlTreeSink();
+
+  // Makes the first frames; false when out of memory.
+  bool Begin() { return GrowFrames(16); }
 
   bool OpenElement(const wchar_t* name, size_t nameLength, bool isDeclaration) override;
   bool AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value,
@@ -28,211 +45,250 @@ public:
                 const wchar_t* closeTag) override;
   bool CloseElement() override;
 
-  // Cuts the last joined text and the root's arrays; elements left open by a stop own the
-  // blocks they were lent.
-  void Finish();
+  // After a parse of code 0 to 2: the nameless root with what it received (refcount 0);
+  // NULL when out of memory.
+  XmlNodeRecord* BuildRoot();
 
 private:
-  void LendArrays(XmlNodeRecord* node, int depth);
-  void FinishArrays(XmlNodeRecord* node, int depth);
-  void FreeScratch();
-  void FinishJoin();
+  static const size_t NoValue = ~size_t(0);
+  struct CClear {
+    size_t value;
+    const wchar_t* openTag;
+    const wchar_t* closeTag;
+  };
+  struct CAttribute {
+    size_t name;
+    size_t value;  // NoValue: written without "="
+  };
+  struct CFrame {
+    const wchar_t* name;  // in the document
+    size_t nameLength;
+    bool isDeclaration;
+    XmlNodeRecord** children;  // closed children, each holding its parent's reference
+    int childCount, childCapacity;
+    size_t* texts;  // offsets into chars
+    int textCount, textCapacity;
+    CClear* clears;
+    int clearCount, clearCapacity;
+    CAttribute* attributes;
+    int attributeCount, attributeCapacity;
+    int* order;
+    int orderCount, orderCapacity;
+    wchar_t* chars;  // the texts, each with its NUL
+    size_t charCount, charCapacity;
+    size_t lastText;  // offset of the last text
+  };
 
-  XmlNodeRecord* m_Root;
-  XmlNodeRecord* m_Node;
+  // Appends the span and a NUL to the frame's characters; its offset goes to offset.
+  static bool AppendChars(CFrame& frame, const wchar_t* text, size_t length, size_t& offset);
+  static bool AddOrder(CFrame& frame, int index, int kind);
+  // The record of the frame (children adopted, the frame emptied); NULL when out of memory.
+  static XmlNodeRecord* BuildRecord(CFrame& frame);
+  static void ReleaseChildren(CFrame& frame);
+  // Room for at least count frames, the new ones empty.
+  bool GrowFrames(int count);
+
+  CFrame* m_Frames = NULL;  // [0] the root, [depth] the current element; all kept
+  int m_FrameCount = 0;
   int m_Depth = 0;
-  // Arrays kept for reuse, one set per depth.
-  XmlScratchArrays* m_Scratch = NULL;
-  int m_ScratchCount = 0;
-  // The text that comments were last joined into, kept with room to grow so that many
-  // joins stay linear; cut to size when another text is joined or the parse ends.
-  XmlNodeRecord* m_JoinRecord = NULL;
-  int m_JoinIndex = 0;
-  size_t m_JoinLength = 0;
-  size_t m_JoinCapacity = 0;
 };
 
-// The arrays of the open element at one depth. An element grows its arrays in blocks of the
-// parser's growth step while it is open and holds arrays of exactly its sizes once closed;
-// the large blocks it grew are kept here and lent to the next element opened at the same
-// depth. So an element costs one exact block per kind it has, and no block is ever shrunk
-// in place: shrinking leaves a free fragment behind each element, and a heap whose free
-// lists fill with such fragments searches them on every later allocation (quadratic).
-// A block belongs either to one open element or to its slot here, never to both.
-struct XmlScratchArrays {
-  XmlNodeRecord** children;
-  int childCapacity;
-  wchar_t** texts;
-  int textCapacity;
-  XmlClearEntry* clears;
-  int clearCapacity;
-  XmlAttributeEntry* attributes;
-  int attributeCapacity;
-  int* order;
-  int orderCapacity;
-};
-
-template <class T>
-static void LendArray(T*& spare, int& spareCapacity, T*& array, int& capacity) {
-  if (array || !spare) return;
-  array = spare;
-  capacity = spareCapacity;
-  spare = NULL;
-  spareCapacity = 0;
-}
-
-// Gives a new element at depth the blocks kept for that depth (when there are any).
-void CXmlTreeSink::LendArrays(XmlNodeRecord* node, int depth) {
-  if (depth >= m_ScratchCount) {
-    int count = depth + 16;
-    void* grown = realloc(m_Scratch, size_t(count) * sizeof(XmlScratchArrays));
-    if (!grown) return;  // the element grows blocks of its own
-    m_Scratch = static_cast<XmlScratchArrays*>(grown);
-    memset(m_Scratch + m_ScratchCount, 0,
-           size_t(count - m_ScratchCount) * sizeof(XmlScratchArrays));
-    m_ScratchCount = count;
+CXmlTreeSink::~CXmlTreeSink() {
+  for (int i = 0; i < m_FrameCount; ++i) {
+    CFrame& frame = m_Frames[i];
+    ReleaseChildren(frame);
+    free(frame.children);
+    free(frame.texts);
+    free(frame.clears);
+    free(frame.attributes);
+    free(frame.order);
+    free(frame.chars);
   }
-  XmlScratchArrays& slot = m_Scratch[depth];
-  LendArray(slot.children, slot.childCapacity, node->children, node->childCapacity);
-  LendArray(slot.texts, slot.textCapacity, node->texts, node->textCapacity);
-  LendArray(slot.clears, slot.clearCapacity, node->clears, node->clearCapacity);
-  LendArray(slot.attributes, slot.attributeCapacity, node->attributes, node->attributeCapacity);
-  LendArray(slot.order, slot.orderCapacity, node->order, node->orderCapacity);
+  free(m_Frames);
 }
 
-// Leaves the array with exactly count entries (none for 0); a larger block goes back to the
-// slot. Without memory for the exact copy the element keeps its larger block.
-template <class T>
-static void ReturnArray(T*& array, int& capacity, int count, T*& spare, int& spareCapacity) {
-  if (!array || capacity <= count) return;
-  T* exact = NULL;
-  if (count > 0) {
-    exact = static_cast<T*>(malloc(size_t(count) * sizeof(T)));
-    if (!exact) return;
-    memcpy(static_cast<void*>(exact), static_cast<const void*>(array), size_t(count) * sizeof(T));
-  }
-  if (spare && spareCapacity >= capacity) {
-    free(array);
-  } else {
-    free(spare);
-    spare = array;
-    spareCapacity = capacity;
-  }
-  array = exact;
-  capacity = count;
+void CXmlTreeSink::ReleaseChildren(CFrame& frame) {
+  for (int i = 0; i < frame.childCount; ++i) XmlReleaseRecord(frame.children[i]);
+  frame.childCount = 0;
 }
 
-// Cuts the arrays of an element at depth that closes (the nameless root has depth 0).
-void CXmlTreeSink::FinishArrays(XmlNodeRecord* node, int depth) {
-  if (depth <= 0 || depth >= m_ScratchCount) {
-    XmlCutArrays(node);
-    return;
-  }
-  XmlScratchArrays& slot = m_Scratch[depth];
-  ReturnArray(node->children, node->childCapacity, node->childCount, slot.children,
-              slot.childCapacity);
-  ReturnArray(node->texts, node->textCapacity, node->textCount, slot.texts, slot.textCapacity);
-  ReturnArray(node->clears, node->clearCapacity, node->clearCount, slot.clears,
-              slot.clearCapacity);
-  ReturnArray(node->attributes, node->attributeCapacity, node->attributeCount,
-              slot.attributes, slot.attributeCapacity);
-  ReturnArray(node->order, node->orderCapacity, XmlItemCount(node), slot.order,
-              slot.orderCapacity);
+bool CXmlTreeSink::AppendChars(CFrame& frame, const wchar_t* text, size_t length,
+                               size_t& offset) {
+  if (length >= SIZE_MAX / sizeof(wchar_t) - frame.charCount - 1) return false;
+  if (!GrowFrameArray(frame.chars, frame.charCapacity, frame.charCount + length + 1))
+    return false;
+  offset = frame.charCount;
+  memcpy(frame.chars + offset, text, length * sizeof(wchar_t));
+  frame.chars[offset + length] = 0;
+  frame.charCount += length + 1;
+  return true;
 }
 
-void CXmlTreeSink::FreeScratch() {
-  for (int i = 0; i < m_ScratchCount; ++i) {
-    XmlScratchArrays& slot = m_Scratch[i];
-    free(slot.children);
-    free(slot.texts);
-    free(slot.clears);
-    free(slot.attributes);
-    free(slot.order);
-  }
-  free(m_Scratch);
-  m_Scratch = NULL;
-  m_ScratchCount = 0;
+bool CXmlTreeSink::AddOrder(CFrame& frame, int index, int kind) {
+  if (frame.orderCount >= XmlMaxItemsOfKind) return false;
+  if (!GrowFrameArray(frame.order, frame.orderCapacity, frame.orderCount + 1)) return false;
+  frame.order[frame.orderCount++] = XmlOrderEntry(index, kind);
+  return true;
 }
 
-
-void CXmlTreeSink::FinishJoin() {
-  if (!m_JoinRecord) return;
-  wchar_t*& text = m_JoinRecord->texts[m_JoinIndex];
-  wchar_t* cut = static_cast<wchar_t*>(realloc(text, (m_JoinLength + 1) * sizeof(wchar_t)));
-  if (cut) text = cut;
-  m_JoinRecord = NULL;
-}
-
-void CXmlTreeSink::Finish() {
-  FinishJoin();
-  FreeScratch();
-  XmlCutArrays(m_Root);
+bool CXmlTreeSink::GrowFrames(int count) {
+  int capacity = m_FrameCount;
+  if (!GrowFrameArray(m_Frames, capacity, count)) return false;
+  memset(static_cast<void*>(m_Frames + m_FrameCount), 0,
+         size_t(capacity - m_FrameCount) * sizeof(CFrame));
+  m_FrameCount = capacity;
+  return true;
 }
 
 bool CXmlTreeSink::OpenElement(const wchar_t* name, size_t nameLength, bool isDeclaration) {
-  wchar_t* copy = XmlCopySpan(name, nameLength);
-  XmlNodeRecord* child =
-      copy ? XmlAddChildRecord(m_Node, copy, isDeclaration, -1, ParserGrowthStep) : NULL;
-  if (!child) return false;
-  m_Node = child;
-  ++m_Depth;
-  LendArrays(m_Node, m_Depth);
+  if (m_Depth + 1 >= m_FrameCount && !GrowFrames(m_Depth + 2)) return false;
+  CFrame& frame = m_Frames[++m_Depth];
+  frame.name = name;
+  frame.nameLength = nameLength;
+  frame.isDeclaration = isDeclaration;
   return true;
 }
 
 bool CXmlTreeSink::AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value,
                                 size_t valueLength) {
-  wchar_t* nameCopy = XmlCopySpan(name, nameLength);
-  wchar_t* valueCopy = value ? XmlCopySpan(value, valueLength) : NULL;
-  if (!nameCopy || (value && !valueCopy)) {
-    free(nameCopy);
-    free(valueCopy);
+  CFrame& frame = m_Frames[m_Depth];
+  if (frame.attributeCount >= XmlMaxItemsOfKind ||
+      !GrowFrameArray(frame.attributes, frame.attributeCapacity, frame.attributeCount + 1))
     return false;
-  }
-  return XmlAddAttributeRecord(m_Node, nameCopy, valueCopy, ParserGrowthStep) != NULL;
+  CAttribute& entry = frame.attributes[frame.attributeCount];
+  entry.value = NoValue;
+  if (!AppendChars(frame, name, nameLength, entry.name) ||
+      (value && !AppendChars(frame, value, valueLength, entry.value)))
+    return false;
+  ++frame.attributeCount;
+  return true;
 }
 
 bool CXmlTreeSink::AddText(const wchar_t* text, size_t length, bool join) {
-  if (!join) {
-    wchar_t* copy = XmlCopySpan(text, length);
-    return copy && XmlAddTextRecord(m_Node, copy, -1, ParserGrowthStep);
+  CFrame& frame = m_Frames[m_Depth];
+  if (join) {
+    // The joined text is the last characters of the frame: drop its NUL and go on.
+    --frame.charCount;
+    size_t offset = 0;
+    return AppendChars(frame, text, length, offset);
   }
-  // Repeated joins into one text grow it geometrically.
-  int index = m_Node->textCount - 1;
-  if (m_JoinRecord != m_Node || m_JoinIndex != index) {
-    FinishJoin();
-    m_JoinRecord = m_Node;
-    m_JoinIndex = index;
-    m_JoinLength = wcslen(m_Node->texts[index]);
-    m_JoinCapacity = m_JoinLength;
+  if (frame.textCount >= XmlMaxItemsOfKind ||
+      !GrowFrameArray(frame.texts, frame.textCapacity, frame.textCount + 1) ||
+      !AddOrder(frame, frame.textCount, XmlItemText))
+    return false;
+  if (!AppendChars(frame, text, length, frame.texts[frame.textCount])) {
+    --frame.orderCount;
+    return false;
   }
-  size_t needed = m_JoinLength + length;
-  wchar_t*& joined = m_Node->texts[index];
-  if (needed > m_JoinCapacity) {
-    size_t capacity = m_JoinCapacity * 2 > needed ? m_JoinCapacity * 2 : needed;
-    wchar_t* grown = static_cast<wchar_t*>(realloc(joined, (capacity + 1) * sizeof(wchar_t)));
-    if (!grown) return false;
-    joined = grown;
-    m_JoinCapacity = capacity;
-  }
-  memcpy(joined + m_JoinLength, text, length * sizeof(wchar_t));
-  joined[needed] = 0;
-  m_JoinLength = needed;
+  ++frame.textCount;
   return true;
 }
 
 bool CXmlTreeSink::AddClear(const wchar_t* value, size_t length, const wchar_t* openTag,
                             const wchar_t* closeTag) {
-  wchar_t* copy = XmlCopySpan(value, length);
-  return copy && XmlAddClearRecord(m_Node, copy, openTag, closeTag, -1, ParserGrowthStep);
+  CFrame& frame = m_Frames[m_Depth];
+  if (frame.clearCount >= XmlMaxItemsOfKind ||
+      !GrowFrameArray(frame.clears, frame.clearCapacity, frame.clearCount + 1) ||
+      !AddOrder(frame, frame.clearCount, XmlItemClear))
+    return false;
+  CClear& entry = frame.clears[frame.clearCount];
+  entry.openTag = openTag;
+  entry.closeTag = closeTag;
+  if (!AppendChars(frame, value, length, entry.value)) {
+    --frame.orderCount;
+    return false;
+  }
+  ++frame.clearCount;
+  return true;
+}
+
+XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
+  // Arrays of pointers first, then the order, then the characters: each stays aligned.
+  const size_t childBytes = size_t(frame.childCount) * sizeof(XmlNodeRecord*);
+  const size_t textBytes = size_t(frame.textCount) * sizeof(wchar_t*);
+  const size_t clearBytes = size_t(frame.clearCount) * sizeof(XmlClearEntry);
+  const size_t attributeBytes = size_t(frame.attributeCount) * sizeof(XmlAttributeEntry);
+  const size_t orderBytes = size_t(frame.orderCount) * sizeof(int);
+  const size_t nameChars = frame.name ? frame.nameLength + 1 : 0;
+  const size_t charBytes = (frame.charCount + nameChars) * sizeof(wchar_t);
+  size_t bytes = childBytes + textBytes + clearBytes + attributeBytes + orderBytes + charBytes;
+  XmlNodeRecord* record = XmlNewCompactRecord((bytes + 7) & ~size_t(7));
+  if (!record) return NULL;
+  char* area = XmlInlineArea(record);
+  record->isDeclaration = frame.isDeclaration ? 1 : 0;
+  if (frame.childCount) {
+    record->children = reinterpret_cast<XmlNodeRecord**>(area);
+    memcpy(record->children, frame.children, childBytes);
+    for (int i = 0; i < frame.childCount; ++i) record->children[i]->parent = record;
+  }
+  area += childBytes;
+  wchar_t** texts = reinterpret_cast<wchar_t**>(area);
+  area += textBytes;
+  XmlClearEntry* clears = reinterpret_cast<XmlClearEntry*>(area);
+  area += clearBytes;
+  XmlAttributeEntry* attributes = reinterpret_cast<XmlAttributeEntry*>(area);
+  area += attributeBytes;
+  if (frame.orderCount) {
+    record->order = reinterpret_cast<int*>(area);
+    memcpy(record->order, frame.order, orderBytes);
+  }
+  area += orderBytes;
+  wchar_t* chars = reinterpret_cast<wchar_t*>(area);
+  memcpy(chars, frame.chars, frame.charCount * sizeof(wchar_t));
+  if (frame.name) {
+    record->name = chars + frame.charCount;
+    memcpy(record->name, frame.name, frame.nameLength * sizeof(wchar_t));
+    record->name[frame.nameLength] = 0;
+  }
+  if (frame.textCount) {
+    record->texts = texts;
+    for (int i = 0; i < frame.textCount; ++i) texts[i] = chars + frame.texts[i];
+  }
+  if (frame.clearCount) {
+    record->clears = clears;
+    for (int i = 0; i < frame.clearCount; ++i) {
+      clears[i].value = chars + frame.clears[i].value;
+      clears[i].openTag = frame.clears[i].openTag;
+      clears[i].closeTag = frame.clears[i].closeTag;
+    }
+  }
+  if (frame.attributeCount) {
+    record->attributes = attributes;
+    for (int i = 0; i < frame.attributeCount; ++i) {
+      attributes[i].name = chars + frame.attributes[i].name;
+      attributes[i].value =
+          frame.attributes[i].value == NoValue ? NULL : chars + frame.attributes[i].value;
+    }
+  }
+  record->childCount = record->childCapacity = frame.childCount;
+  record->textCount = record->textCapacity = frame.textCount;
+  record->clearCount = record->clearCapacity = frame.clearCount;
+  record->attributeCount = record->attributeCapacity = frame.attributeCount;
+  record->orderCapacity = frame.orderCount;
+  frame.childCount = frame.textCount = frame.clearCount = frame.attributeCount = 0;
+  frame.orderCount = 0;
+  frame.charCount = 0;
+  return record;
 }
 
 bool CXmlTreeSink::CloseElement() {
-  FinishArrays(m_Node, m_Depth);
-  m_Node = m_Node->parent;
+  CFrame& parent = m_Frames[m_Depth - 1];
+  if (parent.childCount >= XmlMaxItemsOfKind ||
+      !GrowFrameArray(parent.children, parent.childCapacity, parent.childCount + 1) ||
+      !AddOrder(parent, parent.childCount, XmlItemChild))
+    return false;
+  XmlNodeRecord* record = BuildRecord(m_Frames[m_Depth]);
+  if (!record) {
+    --parent.orderCount;
+    return false;
+  }
+  record->referenceCount = 1;  // the parent's
+  parent.children[parent.childCount++] = record;
   --m_Depth;
   return true;
 }
+
+XmlNodeRecord* CXmlTreeSink::BuildRoot() { return BuildRecord(m_Frames[0]); }
 
 // The element named firstTag: the node itself, or the first such child, looking into the
 // children of declarations on the way.
@@ -266,26 +322,23 @@ CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
     }
     return CXmlNode();
   }
-  XmlNodeRecord* root = XmlNewRecord(NULL, false);
-  if (!root) {
-    if (result) {
-      result->errorCode = XmlErrorOutOfMemory;
-      result->line = 0;
-      result->column = 0;
-    }
-    return CXmlNode();
-  }
-  root->referenceCount = 1;
-  CXmlNode rootHandle = XmlRecordAccess::Adopt(root);
   if (result) outcome = *result;  // line and column stay for code 0
-  int code;
+  XmlNodeRecord* root = NULL;
   {
-    CXmlTreeSink sink(root);
-    code = ParseXmlToSink(text, sink, &outcome);
-    sink.Finish();
+    CXmlTreeSink sink;
+    bool ready = sink.Begin();
+    if (ready && ParseXmlToSink(text, sink, &outcome) <= XmlWarningNoXmlTag)
+      ready = (root = sink.BuildRoot()) != NULL;
+    if (!ready) {
+      outcome.errorCode = XmlErrorOutOfMemory;
+      outcome.line = 0;
+      outcome.column = 0;
+    }
   }
+  if (root) root->referenceCount = 1;
+  CXmlNode rootHandle = XmlRecordAccess::Adopt(root);
   CXmlNode found;
-  if (code <= XmlWarningNoXmlTag) {
+  if (root) {
     if (root->childCount == 1 && root->textCount == 0 && root->clearCount == 0 &&
         root->attributeCount == 0)
       found = XmlRecordAccess::Share(root->children[0]);
