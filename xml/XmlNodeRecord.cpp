@@ -39,13 +39,46 @@ XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration) {
   return record;
 }
 
-XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize) {
+static long g_LiveChunks = 0;
+static const size_t XmlChunkSize = 64 * 1024;
+static const size_t XmlChunkHeader = (sizeof(XmlRecordChunk) + 15) & ~size_t(15);
+
+long XmlLiveChunkCount() { return g_LiveChunks; }
+
+void XmlLeaveChunk(XmlRecordChunk* chunk) {
+  if (chunk && --chunk->live == 0) {
+    free(chunk);
+    --g_LiveChunks;
+  }
+}
+
+XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** current) {
   if (inlineSize > SIZE_MAX - sizeof(XmlNodeRecord)) return NULL;
-  XmlNodeRecord* record = static_cast<XmlNodeRecord*>(malloc(sizeof(XmlNodeRecord) + inlineSize));
-  if (!record) return NULL;
+  const size_t bytes = sizeof(XmlNodeRecord) + inlineSize;
+  XmlNodeRecord* record;
+  XmlRecordChunk* chunk = NULL;
+  if (current && bytes <= XmlChunkSize / 8) {
+    chunk = *current;
+    if (!chunk || chunk->used + bytes > XmlChunkSize) {
+      XmlRecordChunk* fresh = static_cast<XmlRecordChunk*>(malloc(XmlChunkSize));
+      if (!fresh) return NULL;
+      ++g_LiveChunks;
+      fresh->live = 1;
+      fresh->used = XmlChunkHeader;
+      XmlLeaveChunk(chunk);
+      *current = chunk = fresh;
+    }
+    record = reinterpret_cast<XmlNodeRecord*>(reinterpret_cast<char*>(chunk) + chunk->used);
+    chunk->used += bytes;
+    ++chunk->live;
+  } else {
+    record = static_cast<XmlNodeRecord*>(malloc(bytes));
+    if (!record) return NULL;
+  }
   ++g_LiveRecords;
   memset(record, 0, sizeof(XmlNodeRecord));
   record->inlineSize = inlineSize;
+  record->chunk = chunk;
   return record;
 }
 
@@ -74,14 +107,19 @@ void XmlFreeContents(XmlNodeRecord* record) {
   XmlFreeBlock(record, record->name);
   XmlNodeRecord* parent = record->parent;
   int references = record->referenceCount;
+  XmlRecordChunk* chunk = record->chunk;
   memset(record, 0, sizeof(XmlNodeRecord));
   record->parent = parent;
   record->referenceCount = references;
+  record->chunk = chunk;
 }
 
 void XmlFreeRecord(XmlNodeRecord* record) {
   XmlFreeContents(record);
-  free(record);
+  if (record->chunk)
+    XmlLeaveChunk(record->chunk);
+  else
+    free(record);
   --g_LiveRecords;
 }
 

@@ -11,8 +11,9 @@
 // number of handles plus one while the record sits in a parent's children array; parent is
 // not a counted reference.
 //
-// A parsed record is compact: its arrays and texts lie in the record's own heap block,
-// behind the structure (inlineSize bytes). Such an array or text is never freed or grown in
+// A parsed record is compact: its arrays and texts lie in the record's own block, behind
+// the structure (inlineSize bytes), and that block is carved from a chunk shared with the
+// records parsed after it (chunk). Such an array or text is never freed or grown in
 // place: blocks are released through XmlFreeBlock, and an array that must grow moves to a
 // heap block of its own (XmlReserveIn), so a record mixes both kinds freely.
 struct XmlNodeRecord {
@@ -36,6 +37,14 @@ struct XmlNodeRecord {
   int attributeCapacity;
   int orderCapacity;
   size_t inlineSize;  // bytes of arrays and texts behind the structure; 0 for none
+  struct XmlRecordChunk* chunk;  // NULL: the record is a heap block of its own
+};
+
+// A heap block that records are carved from in turn; it is freed with the last of them once
+// its builder has left it.
+struct XmlRecordChunk {
+  size_t live;  // records in it not yet freed, plus one while a builder fills it
+  size_t used;  // bytes handed out, the header's included
 };
 
 inline int XmlOrderEntry(int index, int kind) { return (index << 2) | kind; }
@@ -58,9 +67,14 @@ struct XmlRecordAccess {
 
 // A new record with refcount 0 that owns name; NULL when out of memory (name is then freed).
 XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration);
-// A new zeroed record with refcount 0 and room for inlineSize bytes behind it (8-aligned);
-// NULL when out of memory.
-XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize);
+// A new zeroed record with refcount 0 and room for inlineSize bytes behind it (a multiple
+// of 8), carved from the builder's chunk (*chunk, replaced by a new one when full; the
+// builder holds a reference to it) unless it is large; NULL when out of memory.
+XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** chunk);
+// Drops the builder's reference to its chunk; NULL is allowed.
+void XmlLeaveChunk(XmlRecordChunk* chunk);
+// Chunks not yet freed (a leak check for the tests).
+long XmlLiveChunkCount();
 inline char* XmlInlineArea(XmlNodeRecord* record) { return reinterpret_cast<char*>(record + 1); }
 // true when block lies in the record's own block (then it is not freed on its own).
 bool XmlIsInline(const XmlNodeRecord* record, const void* block);

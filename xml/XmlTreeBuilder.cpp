@@ -83,11 +83,12 @@ private:
   static bool AppendChars(CFrame& frame, const wchar_t* text, size_t length, size_t& offset);
   static bool AddOrder(CFrame& frame, int index, int kind);
   // The record of the frame (children adopted, the frame emptied); NULL when out of memory.
-  static XmlNodeRecord* BuildRecord(CFrame& frame);
+  XmlNodeRecord* BuildRecord(CFrame& frame);
   static void ReleaseChildren(CFrame& frame);
   // Room for at least count frames, the new ones empty.
   bool GrowFrames(int count);
 
+  XmlRecordChunk* m_Chunk = NULL;  // where records are carved from
   CFrame* m_Frames = NULL;  // [0] the root, [depth] the current element; all kept
   int m_FrameCount = 0;
   int m_Depth = 0;
@@ -105,6 +106,7 @@ CXmlTreeSink::~CXmlTreeSink() {
     free(frame.chars);
   }
   free(m_Frames);
+  XmlLeaveChunk(m_Chunk);
 }
 
 void CXmlTreeSink::ReleaseChildren(CFrame& frame) {
@@ -212,7 +214,7 @@ XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
   const size_t nameChars = frame.name ? frame.nameLength + 1 : 0;
   const size_t charBytes = (frame.charCount + nameChars) * sizeof(wchar_t);
   size_t bytes = childBytes + textBytes + clearBytes + attributeBytes + orderBytes + charBytes;
-  XmlNodeRecord* record = XmlNewCompactRecord((bytes + 7) & ~size_t(7));
+  XmlNodeRecord* record = XmlNewCompactRecord((bytes + 7) & ~size_t(7), &m_Chunk);
   if (!record) return NULL;
   char* area = XmlInlineArea(record);
   record->isDeclaration = frame.isDeclaration ? 1 : 0;

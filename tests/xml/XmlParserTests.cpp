@@ -388,3 +388,26 @@ TEST_F(XmlParse, StopsInsideOpenElementsReleaseEverything) {
     EXPECT_TRUE(top.IsEmpty()) << text;
   }
 }
+
+// Parsed records share heap chunks: a chunk goes with the last record carved from it, also
+// when a child outlives its tree or a parse stops.
+TEST_F(XmlParse, ChunksGoWithTheirLastRecord) {
+  const long chunks = XmlLiveChunkCount();
+  std::wstring text = L"<r>";
+  for (int i = 0; i < 5000; ++i) text += L"<e a='1'>text</e>";
+  text += L"<big>" + std::wstring(20000, L'x') + L"</big></r>";
+  CXmlNode top = CXmlNode::ParseText(text.c_str());
+  ASSERT_EQ(top.GetChildCount(), 5001);
+  EXPECT_GT(XmlLiveChunkCount(), chunks + 1);
+  CXmlNode kept = top.GetChild(2500);
+  top.Release();
+  EXPECT_EQ(XmlLiveChunkCount(), chunks + 1);
+  EXPECT_STREQ(kept.GetText(0), L"text");
+  kept.Release();
+  EXPECT_EQ(XmlLiveChunkCount(), chunks);
+
+  text.resize(text.size() - 4);
+  text += L"<a></b>";
+  EXPECT_TRUE(CXmlNode::ParseText(text.c_str()).IsEmpty());
+  EXPECT_EQ(XmlLiveChunkCount(), chunks);
+}
