@@ -29,6 +29,14 @@ static inline bool IsXmlBlank(wchar_t c) {
   return c == L'\n' || c == L' ' || c == L'\t' || c == L'\r';
 }
 
+// The characters up to ">" that end a text token ("/" only before ">").
+static inline bool IsTextStop(wchar_t c) {
+  static const unsigned long long stops = (1ull << 0) | (1ull << L'\t') | (1ull << L'\n') |
+                                          (1ull << L'\r') | (1ull << L' ') | (1ull << L'/') |
+                                          (1ull << L'<') | (1ull << L'=') | (1ull << L'>');
+  return c < 64 && ((stops >> c) & 1) != 0;
+}
+
 const wchar_t* GetXmlErrorText(int code) {
   static const wchar_t* const texts[] = {
       L"No error",
@@ -118,9 +126,8 @@ void GetNextXmlToken(XmlParseState& state, XmlToken& token) {
   size_t q = p + 1;
   for (;; ++q) {
     wchar_t d = text[q];
-    if (d == 0 || d == L'<' || d == L'>' || d == L'=' || IsXmlBlank(d) ||
-        (d == L'/' && text[q + 1] == L'>'))
-      break;
+    if (d > L'>' || !IsTextStop(d)) continue;
+    if (d != L'/' || text[q + 1] == L'>') break;
   }
   token.kind = XmlTokenText;
   token.length = q - p;
@@ -139,12 +146,13 @@ size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* fa
   size_t o = 0;
   size_t i = 0;
   while (i < length) {
-    wchar_t c = start[i];
-    if (c != L'&') {
-      out[o++] = c;
-      ++i;
-      continue;
-    }
+    // Plain characters up to the next reference go over in one copy.
+    const wchar_t* amp = wmemchr(start + i, L'&', length - i);
+    size_t run = amp ? size_t(amp - (start + i)) : length - i;
+    memcpy(out + o, start + i, run * sizeof(wchar_t));
+    o += run;
+    i += run;
+    if (i >= length) break;
     if (i + 1 < length && start[i + 1] == L'#') {
       size_t j = i + 2;
       bool hex = j < length && (start[j] == L'x' || start[j] == L'X');
@@ -206,7 +214,8 @@ wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed) {
 bool TagNameDiffers(const wchar_t* elementName, size_t nameLength, const wchar_t* tagText) {
   if (!elementName || nameLength == 0) return true;
   for (size_t k = 0; k < nameLength; ++k)
-    if (FoldLowerAZ(tagText[k]) != FoldLowerAZ(elementName[k])) return true;
+    if (tagText[k] != elementName[k] && FoldLowerAZ(tagText[k]) != FoldLowerAZ(elementName[k]))
+      return true;
   wchar_t next = tagText[nameLength];
   return !(IsXmlBlank(next) || next == L'/' || next == L'<' || next == L'>' || next == L'=');
 }
