@@ -197,20 +197,6 @@ size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* fa
   return o;
 }
 
-wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed) {
-  *failed = false;
-  if (length >= SIZE_MAX / sizeof(wchar_t)) return NULL;
-  wchar_t* out = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
-  if (!out) return NULL;
-  size_t o = DecodeXmlSpan(start, length, out, failed);
-  if (*failed) {
-    free(out);
-    return NULL;
-  }
-  out[o] = 0;
-  return out;
-}
-
 bool TagNameDiffers(const wchar_t* elementName, size_t nameLength, const wchar_t* tagText) {
   if (!elementName || nameLength == 0) return true;
   for (size_t k = 0; k < nameLength; ++k)

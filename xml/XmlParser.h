@@ -1,4 +1,5 @@
-// Tables and state of the XML parser (CXmlNode::ParseText in XmlParser.cpp).
+// Tables and state of the XML parser (ParseXmlToSink in XmlParser.cpp; CXmlNode::ParseText
+// builds its tree in XmlTreeBuilder.cpp).
 #pragma once
 
 #include <cstddef>
@@ -77,9 +78,6 @@ struct XmlParseState {
 
 // Reads the next token at state.position and moves past it.
 void GetNextXmlToken(XmlParseState& state, XmlToken& token);
-// A new text of the span with entities and character references decoded; NULL for a bad
-// reference (or when out of memory), leaving *failed set for the former.
-wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed);
 // Decodes the span into out (room for length characters: nothing decodes longer than it is
 // written); returns the characters written, or sets *failed at a bad reference.
 size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* failed);

@@ -411,3 +411,26 @@ TEST_F(XmlParse, ChunksGoWithTheirLastRecord) {
   EXPECT_TRUE(CXmlNode::ParseText(text.c_str()).IsEmpty());
   EXPECT_EQ(XmlLiveChunkCount(), chunks);
 }
+
+// A comment after a text stays in the tree unless a text follows it directly: whatever
+// comes instead (an element, another raw item, the end tag, the end of the text or a stop)
+// keeps it in its place.
+TEST_F(XmlParse, CommentsAfterTextsStayUnlessATextFollows) {
+  const TreeCase cases[] = {
+      {L"<a>x<!--c--></a>", 0, L"a{'x',<!--|c|-->}"},
+      {L"<a>x<!--c--><b/>y</a>", 0, L"a{'x',<!--|c|-->,b,'y'}"},
+      {L"<a>x<!--c--><![CDATA[d]]>y</a>", 0, L"a{'x',<!--|c|-->,<![CDATA[|d|]]>,'y'}"},
+      {L"<a>x<!--c--><!--d-->y</a>", 0, L"a{'x',<!--|c|-->,<!--|d|-->,'y'}"},
+      {L"<a>x<!--c--> <!--d-->y</a>", 0, L"a{'x',<!--|c|-->,<!--|d|-->,'y'}"},
+      {L"<a>x<!--c-->", 1, L"a{'x',<!--|c|-->}"},
+      {L"<a/>x<!--c--></b>y", 1, L"#{a,'x',<!--|c|-->}"},
+      {L"x<!--c-->&bad;", 2, L"#{'x',<!--|c|-->}"},
+      {L"<r><a>x<!--c--></a>y</r>", 0, L"r{a{'x',<!--|c|-->},'y'}"},
+  };
+  for (const TreeCase& c : cases) {
+    XmlParseResult result;
+    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
+    EXPECT_EQ(result.errorCode, c.code) << c.text;
+    EXPECT_EQ(Dump(node), c.tree) << c.text;
+  }
+}
