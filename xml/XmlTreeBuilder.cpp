@@ -1,4 +1,5 @@
 // CXmlNode::ParseText: the parser's items (XmlParseSink.h) built into a tree of records.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -25,8 +26,8 @@ bool GrowFrameArray(T*& array, N& capacity, N needed) {
 }
 
 // Builds the records. An open element is gathered in the frame of its depth (its texts in
-// one character buffer, its items as offsets into it) and becomes one compact record, of
-// one heap block, when it closes: its arrays exact, its texts behind them. Frames are kept
+// one character buffer, its items as offsets into it) and becomes one compact record, one
+// block carved from a shared chunk, when it closes: its arrays exact, its texts behind them. Frames are kept
 // for the next element at the same depth, so their buffers grow only to the largest
 // element's size, and no block is ever shrunk in place.
 class CXmlTreeSink : public IXmlParseSink {
@@ -76,7 +77,6 @@ private:
     int orderCount, orderCapacity;
     wchar_t* chars;  // the texts, each with its NUL
     size_t charCount, charCapacity;
-    size_t lastText;  // offset of the last text
   };
 
   // Appends the span and a NUL to the frame's characters; its offset goes to offset.
