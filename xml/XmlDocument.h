@@ -2,16 +2,16 @@
 // reached through CXmlNode handles; the parser that builds such a tree from wide text, the
 // writer that turns it back into text, and the operations that search and edit it.
 //
-// Plain style: records, their arrays and their texts are heap blocks (malloc/free) of their
-// own; nothing is thrown; failures show as the empty node, NULL, the empty entries or an
-// error code. Texts are wide, NUL-terminated. Names compare with only A-Z folded.
+// Plain style: texts and arrays handed in or added are heap blocks (malloc/free); a parsed
+// element keeps its own in one block (XmlNodeRecord.h), which edits respect. Nothing is
+// thrown; failures show as the empty node, NULL, the empty entries or an error code. Texts
+// are wide, NUL-terminated. Names compare with only A-Z folded.
 // Single-threaded: counts are plain integers, options and empty objects are process-wide.
 #pragma once
 
 #include <cstddef>
 
 struct XmlNodeRecord;
-struct XmlParseState;
 
 // Kinds of the items of a node (order array entries use 0, 2 and 3).
 enum XmlItemKind {

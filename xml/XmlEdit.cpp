@@ -34,10 +34,10 @@ int FindClearEntry(const XmlNodeRecord* record, const XmlClearEntry* entry) {
   return FindClearPointer(record, entry->value);
 }
 
-// Replaces an owned text unless it is the very same block.
-void ReplaceText(wchar_t*& slot, wchar_t* text) {
+// Replaces an owned text of the record unless it is the very same block.
+void ReplaceText(const XmlNodeRecord* record, wchar_t*& slot, wchar_t* text) {
   if (slot == text) return;
-  free(slot);
+  XmlFreeBlock(record, slot);
   slot = text;
 }
 
@@ -126,12 +126,12 @@ bool IsSameOrAncestor(const XmlNodeRecord* candidate, const XmlNodeRecord* node)
 
 void CXmlNode::DeleteAttribute(int index) {
   if (!m_Record || index < 0 || index >= m_Record->attributeCount) return;
-  free(m_Record->attributes[index].name);
-  free(m_Record->attributes[index].value);
+  XmlFreeBlock(m_Record, m_Record->attributes[index].name);
+  XmlFreeBlock(m_Record, m_Record->attributes[index].value);
   memmove(m_Record->attributes + index, m_Record->attributes + index + 1,
           size_t(m_Record->attributeCount - index - 1) * sizeof(XmlAttributeEntry));
   if (--m_Record->attributeCount == 0) {
-    free(m_Record->attributes);
+    XmlFreeBlock(m_Record, m_Record->attributes);
     m_Record->attributes = NULL;
     m_Record->attributeCapacity = 0;
   }
@@ -154,7 +154,7 @@ void CXmlNode::DeleteAttribute(const XmlAttributeEntry* entry) {
 
 void CXmlNode::DeleteText(int index) {
   if (!m_Record || index < 0 || index >= m_Record->textCount) return;
-  free(m_Record->texts[index]);
+  XmlFreeBlock(m_Record, m_Record->texts[index]);
   XmlRemoveItem(m_Record, XmlItemText, index);
 }
 
@@ -164,7 +164,7 @@ void CXmlNode::DeleteText(const wchar_t* text) {
 
 void CXmlNode::DeleteClear(int index) {
   if (!m_Record || index < 0 || index >= m_Record->clearCount) return;
-  free(m_Record->clears[index].value);
+  XmlFreeBlock(m_Record, m_Record->clears[index].value);
   XmlRemoveItem(m_Record, XmlItemClear, index);
 }
 
@@ -208,8 +208,8 @@ const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar
                                                         int index) {
   if (m_Record && index >= 0 && index < m_Record->attributeCount) {
     XmlAttributeEntry& entry = m_Record->attributes[index];
-    ReplaceText(entry.value, newValue);
-    if (newName) ReplaceText(entry.name, newName);
+    ReplaceText(m_Record, entry.value, newValue);
+    if (newName) ReplaceText(m_Record, entry.name, newName);
     return &entry;
   }
   if (m_Record && newName) return XmlAddAttributeRecord(m_Record, newName, newValue, 0);
@@ -256,7 +256,7 @@ const XmlClearEntry* CXmlNode::UpdateClearOwned(wchar_t* newValue, int index) {
     return NULL;
   }
   if (index >= 0 && index < m_Record->clearCount) {
-    ReplaceText(m_Record->clears[index].value, newValue);
+    ReplaceText(m_Record, m_Record->clears[index].value, newValue);
     return &m_Record->clears[index];
   }
   return XmlAddClearRecord(m_Record, newValue, NULL, NULL, -1, 0);
@@ -285,7 +285,7 @@ const wchar_t* CXmlNode::UpdateTextOwned(wchar_t* newText, int index) {
     return NULL;
   }
   if (index >= 0 && index < m_Record->textCount) {
-    ReplaceText(m_Record->texts[index], newText);
+    ReplaceText(m_Record, m_Record->texts[index], newText);
     return newText;
   }
   return XmlAddTextRecord(m_Record, newText, -1, 0);

@@ -39,29 +39,87 @@ XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration) {
   return record;
 }
 
-void XmlFreeContents(XmlNodeRecord* record) {
-  for (int i = 0; i < record->textCount; ++i) free(record->texts[i]);
-  for (int i = 0; i < record->clearCount; ++i) free(record->clears[i].value);
-  for (int i = 0; i < record->attributeCount; ++i) {
-    free(record->attributes[i].name);
-    free(record->attributes[i].value);
+static long g_LiveChunks = 0;
+static const size_t XmlChunkSize = 64 * 1024;
+static const size_t XmlChunkHeader = (sizeof(XmlRecordChunk) + 15) & ~size_t(15);
+
+long XmlLiveChunkCount() { return g_LiveChunks; }
+
+void XmlLeaveChunk(XmlRecordChunk* chunk) {
+  if (chunk && --chunk->live == 0) {
+    free(chunk);
+    --g_LiveChunks;
   }
-  free(record->children);
-  free(record->texts);
-  free(record->clears);
-  free(record->attributes);
-  free(record->order);
-  free(record->name);
+}
+
+XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** current) {
+  if (inlineSize > SIZE_MAX - sizeof(XmlNodeRecord)) return NULL;
+  const size_t bytes = sizeof(XmlNodeRecord) + inlineSize;
+  XmlNodeRecord* record;
+  XmlRecordChunk* chunk = NULL;
+  if (current && bytes <= XmlChunkSize / 8) {
+    chunk = *current;
+    if (!chunk || chunk->used + bytes > XmlChunkSize) {
+      XmlRecordChunk* fresh = static_cast<XmlRecordChunk*>(malloc(XmlChunkSize));
+      if (!fresh) return NULL;
+      ++g_LiveChunks;
+      fresh->live = 1;
+      fresh->used = XmlChunkHeader;
+      XmlLeaveChunk(chunk);
+      *current = chunk = fresh;
+    }
+    record = reinterpret_cast<XmlNodeRecord*>(reinterpret_cast<char*>(chunk) + chunk->used);
+    chunk->used += bytes;
+    ++chunk->live;
+  } else {
+    record = static_cast<XmlNodeRecord*>(malloc(bytes));
+    if (!record) return NULL;
+  }
+  ++g_LiveRecords;
+  memset(record, 0, sizeof(XmlNodeRecord));
+  record->inlineSize = inlineSize;
+  record->chunk = chunk;
+  return record;
+}
+
+bool XmlIsInline(const XmlNodeRecord* record, const void* block) {
+  uintptr_t begin = reinterpret_cast<uintptr_t>(record + 1);
+  uintptr_t p = reinterpret_cast<uintptr_t>(block);
+  return p >= begin && p - begin < record->inlineSize;
+}
+
+void XmlFreeBlock(const XmlNodeRecord* record, void* block) {
+  if (block && !XmlIsInline(record, block)) free(block);
+}
+
+void XmlFreeContents(XmlNodeRecord* record) {
+  for (int i = 0; i < record->textCount; ++i) XmlFreeBlock(record, record->texts[i]);
+  for (int i = 0; i < record->clearCount; ++i) XmlFreeBlock(record, record->clears[i].value);
+  for (int i = 0; i < record->attributeCount; ++i) {
+    XmlFreeBlock(record, record->attributes[i].name);
+    XmlFreeBlock(record, record->attributes[i].value);
+  }
+  XmlFreeBlock(record, record->children);
+  XmlFreeBlock(record, record->texts);
+  XmlFreeBlock(record, record->clears);
+  XmlFreeBlock(record, record->attributes);
+  XmlFreeBlock(record, record->order);
+  XmlFreeBlock(record, record->name);
   XmlNodeRecord* parent = record->parent;
   int references = record->referenceCount;
+  XmlRecordChunk* chunk = record->chunk;
   memset(record, 0, sizeof(XmlNodeRecord));
   record->parent = parent;
   record->referenceCount = references;
+  record->chunk = chunk;
 }
 
 void XmlFreeRecord(XmlNodeRecord* record) {
   XmlFreeContents(record);
-  free(record);
+  if (record->chunk)
+    XmlLeaveChunk(record->chunk);
+  else
+    free(record);
   --g_LiveRecords;
 }
 
@@ -87,7 +145,8 @@ void XmlReleaseRecord(XmlNodeRecord* record) {
   }
 }
 
-bool XmlReserveBytes(void** block, int* capacity, int count, size_t entrySize, int growthStep) {
+bool XmlReserveBytes(const XmlNodeRecord* owner, void** block, int* capacity, int count,
+                     size_t entrySize, int growthStep) {
   if (*block && count < *capacity) return true;
   if (count >= INT_MAX - 1) return false;
   int64_t wanted = int64_t(count) + 1;
@@ -95,7 +154,13 @@ bool XmlReserveBytes(void** block, int* capacity, int count, size_t entrySize, i
   if (grown < wanted) grown = wanted;
   if (grown > INT_MAX) grown = INT_MAX;
   if (uint64_t(grown) > SIZE_MAX / entrySize) return false;
-  void* enlarged = realloc(*block, size_t(grown) * entrySize);
+  void* enlarged;
+  if (owner && *block && XmlIsInline(owner, *block)) {
+    enlarged = malloc(size_t(grown) * entrySize);
+    if (enlarged) memcpy(enlarged, *block, size_t(*capacity) * entrySize);
+  } else {
+    enlarged = realloc(*block, size_t(grown) * entrySize);
+  }
   if (!enlarged) return false;
   *block = enlarged;
   *capacity = int(grown);
@@ -103,12 +168,12 @@ bool XmlReserveBytes(void** block, int* capacity, int count, size_t entrySize, i
 }
 
 template <class T>
-static void CutArray(T*& array, int& capacity, int count) {
+static void CutArray(const XmlNodeRecord* record, T*& array, int& capacity, int count) {
   if (count == 0) {
-    free(array);
+    XmlFreeBlock(record, array);
     array = NULL;
     capacity = 0;
-  } else if (capacity > count) {
+  } else if (capacity > count && !XmlIsInline(record, array)) {
     T* cut = static_cast<T*>(realloc(array, size_t(count) * sizeof(T)));
     if (cut) {
       array = cut;
@@ -118,11 +183,11 @@ static void CutArray(T*& array, int& capacity, int count) {
 }
 
 void XmlCutArrays(XmlNodeRecord* record) {
-  CutArray(record->children, record->childCapacity, record->childCount);
-  CutArray(record->texts, record->textCapacity, record->textCount);
-  CutArray(record->clears, record->clearCapacity, record->clearCount);
-  CutArray(record->attributes, record->attributeCapacity, record->attributeCount);
-  CutArray(record->order, record->orderCapacity, XmlItemCount(record));
+  CutArray(record, record->children, record->childCapacity, record->childCount);
+  CutArray(record, record->texts, record->textCapacity, record->textCount);
+  CutArray(record, record->clears, record->clearCapacity, record->clearCount);
+  CutArray(record, record->attributes, record->attributeCapacity, record->attributeCount);
+  CutArray(record, record->order, record->orderCapacity, XmlItemCount(record));
 }
 
 // Enters a new order entry of the kind at the position (room already made) and returns the
@@ -159,13 +224,13 @@ static void InsertAt(T* array, int count, int index, const T& item) {
 
 static bool ReserveOrder(XmlNodeRecord* record, int growthStep) {
   if (XmlItemCount(record) >= XmlMaxItemsOfKind) return false;
-  return XmlReserve(record->order, record->orderCapacity, XmlItemCount(record), growthStep * 3);
+  return XmlReserveIn(record, record->order, record->orderCapacity, XmlItemCount(record), growthStep * 3);
 }
 
 static bool InsertChild(XmlNodeRecord* parent, XmlNodeRecord* child, int position,
                         int growthStep) {
   if (!ReserveOrder(parent, growthStep) ||
-      !XmlReserve(parent->children, parent->childCapacity, parent->childCount, growthStep))
+      !XmlReserveIn(parent, parent->children, parent->childCapacity, parent->childCount, growthStep))
     return false;
   int index = PlaceOrderEntry(parent, XmlItemChild, position, parent->childCount);
   InsertAt(parent->children, parent->childCount, index, child);
@@ -192,7 +257,7 @@ bool XmlInsertChildRecord(XmlNodeRecord* parent, XmlNodeRecord* child, int posit
 
 wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, int growthStep) {
   if (!ReserveOrder(record, growthStep) ||
-      !XmlReserve(record->texts, record->textCapacity, record->textCount, growthStep)) {
+      !XmlReserveIn(record, record->texts, record->textCapacity, record->textCount, growthStep)) {
     free(text);
     return NULL;
   }
@@ -205,7 +270,7 @@ wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, in
 XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wchar_t* openTag,
                                  const wchar_t* closeTag, int position, int growthStep) {
   if (!ReserveOrder(record, growthStep) ||
-      !XmlReserve(record->clears, record->clearCapacity, record->clearCount, growthStep)) {
+      !XmlReserveIn(record, record->clears, record->clearCapacity, record->clearCount, growthStep)) {
     free(value);
     return NULL;
   }
@@ -221,7 +286,7 @@ XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wc
 
 XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, wchar_t* value,
                                          int growthStep) {
-  if (!XmlReserve(record->attributes, record->attributeCapacity, record->attributeCount,
+  if (!XmlReserveIn(record, record->attributes, record->attributeCapacity, record->attributeCount,
                   growthStep)) {
     free(name);
     free(value);
@@ -234,11 +299,12 @@ XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, w
 }
 
 template <class T>
-static void RemoveAt(T*& array, int& count, int& capacity, int index) {
+static void RemoveAt(const XmlNodeRecord* record, T*& array, int& count, int& capacity,
+                     int index) {
   memmove(static_cast<void*>(array + index), static_cast<const void*>(array + index + 1),
           size_t(count - index - 1) * sizeof(T));
   if (--count == 0) {
-    free(array);
+    XmlFreeBlock(record, array);
     array = NULL;
     capacity = 0;
   }
@@ -255,19 +321,19 @@ void XmlRemoveItem(XmlNodeRecord* record, int kind, int index) {
   for (int j = position; j < total - 1; ++j)
     if (XmlOrderKind(order[j]) == kind) order[j] -= 4;  // index - 1
   if (total == 1) {
-    free(record->order);
+    XmlFreeBlock(record, record->order);
     record->order = NULL;
     record->orderCapacity = 0;
   }
   switch (kind) {
     case XmlItemChild:
-      RemoveAt(record->children, record->childCount, record->childCapacity, index);
+      RemoveAt(record, record->children, record->childCount, record->childCapacity, index);
       break;
     case XmlItemText:
-      RemoveAt(record->texts, record->textCount, record->textCapacity, index);
+      RemoveAt(record, record->texts, record->textCount, record->textCapacity, index);
       break;
     case XmlItemClear:
-      RemoveAt(record->clears, record->clearCount, record->clearCapacity, index);
+      RemoveAt(record, record->clears, record->clearCount, record->clearCapacity, index);
       break;
   }
 }

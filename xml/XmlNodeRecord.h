@@ -10,6 +10,12 @@
 // entries of one kind list 0, 1, 2, ... in ascending order. The reference count is the
 // number of handles plus one while the record sits in a parent's children array; parent is
 // not a counted reference.
+//
+// A parsed record is compact: its arrays and texts lie in the record's own block, behind
+// the structure (inlineSize bytes), and that block is carved from a chunk shared with the
+// records parsed after it (chunk). Such an array or text is never freed or grown in
+// place: blocks are released through XmlFreeBlock, and an array that must grow moves to a
+// heap block of its own (XmlReserveIn), so a record mixes both kinds freely.
 struct XmlNodeRecord {
   wchar_t* name;  // NULL for a nameless node
   int childCount;
@@ -30,6 +36,15 @@ struct XmlNodeRecord {
   int clearCapacity;
   int attributeCapacity;
   int orderCapacity;
+  size_t inlineSize;  // bytes of arrays and texts behind the structure; 0 for none
+  struct XmlRecordChunk* chunk;  // NULL: the record is a heap block of its own
+};
+
+// A heap block that records are carved from in turn; it is freed with the last of them once
+// its builder has left it.
+struct XmlRecordChunk {
+  size_t live;  // records in it not yet freed, plus one while a builder fills it
+  size_t used;  // bytes handed out, the header's included
 };
 
 inline int XmlOrderEntry(int index, int kind) { return (index << 2) | kind; }
@@ -52,6 +67,19 @@ struct XmlRecordAccess {
 
 // A new record with refcount 0 that owns name; NULL when out of memory (name is then freed).
 XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration);
+// A new zeroed record with refcount 0 and room for inlineSize bytes behind it (a multiple
+// of 8), carved from the builder's chunk (*chunk, replaced by a new one when full; the
+// builder holds a reference to it) unless it is large; NULL when out of memory.
+XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** chunk);
+// Drops the builder's reference to its chunk; NULL is allowed.
+void XmlLeaveChunk(XmlRecordChunk* chunk);
+// Chunks not yet freed (a leak check for the tests).
+long XmlLiveChunkCount();
+inline char* XmlInlineArea(XmlNodeRecord* record) { return reinterpret_cast<char*>(record + 1); }
+// true when block lies in the record's own block (then it is not freed on its own).
+bool XmlIsInline(const XmlNodeRecord* record, const void* block);
+// Frees a text or array of the record unless it is inline; NULL is allowed.
+void XmlFreeBlock(const XmlNodeRecord* record, void* block);
 // Frees the record's contents and the record itself.
 void XmlFreeRecord(XmlNodeRecord* record);
 // The number of records allocated and not yet freed in the process (a leak and double-free
@@ -66,15 +94,23 @@ void XmlFreeContents(XmlNodeRecord* record);
 // Makes room for one more entry in an array of count entries: the first block holds
 // growthStep entries (1 for 0), later blocks at least double, so n adds cost O(n). false
 // when out of memory (the array is then unchanged).
-bool XmlReserveBytes(void** block, int* capacity, int count, size_t entrySize, int growthStep);
+// An array of a record's (owner not NULL) that is inline moves to a heap block when it grows.
+bool XmlReserveBytes(const XmlNodeRecord* owner, void** block, int* capacity, int count,
+                     size_t entrySize, int growthStep);
 template <class T>
-inline bool XmlReserve(T*& array, int& capacity, int count, int growthStep) {
+inline bool XmlReserveIn(const XmlNodeRecord* owner, T*& array, int& capacity, int count,
+                         int growthStep) {
   void* block = array;
-  if (!XmlReserveBytes(&block, &capacity, count, sizeof(T), growthStep)) return false;
+  if (!XmlReserveBytes(owner, &block, &capacity, count, sizeof(T), growthStep)) return false;
   array = static_cast<T*>(block);
   return true;
 }
-// Cuts every array of the record to its exact size.
+template <class T>
+inline bool XmlReserve(T*& array, int& capacity, int count, int growthStep) {
+  return XmlReserveIn(static_cast<const XmlNodeRecord*>(NULL), array, capacity, count,
+                      growthStep);
+}
+// Cuts every heap array of the record to its exact size (inline arrays stay).
 void XmlCutArrays(XmlNodeRecord* record);
 
 // Add operations on the record; ownership of the texts passes in (freed when nothing is

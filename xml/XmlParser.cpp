@@ -1,6 +1,6 @@
-// CXmlNode::ParseText: one forgiving pass over the text, without validation. Open elements
-// are tracked through the records' parent pointers, so no call nests per element; depth is
-// still limited (XmlMaxNestingDepth) to keep every later walk over the tree shallow.
+// The parser: one forgiving pass over the text, without validation, that hands its items to
+// a sink (XmlParseSink.h). Open elements are kept on an explicit stack, so no call nests per
+// element; depth is still limited (XmlMaxNestingDepth) to keep every later walk shallow.
 #include "xml/XmlParser.h"
 
 #include <climits>
@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "foundation/CaseFold.h"
-#include "xml/XmlNodeRecord.h"
+#include "xml/XmlParseSink.h"
 
 const XmlClearTag ClearTagTable[ClearTagCount] = {
     {L"<![CDATA[", 9, L"]]>"}, {L"<!DOCTYPE", 9, L">"},        {L"<!--", 4, L"-->"},
@@ -24,10 +24,17 @@ const XmlEntity XmlEntityTable[XmlEntityCount] = {
 
 static const int DoctypeTag = 1;
 static const int CommentTag = 2;
-static const int ParserGrowthStep = 50;
 
 static inline bool IsXmlBlank(wchar_t c) {
   return c == L'\n' || c == L' ' || c == L'\t' || c == L'\r';
+}
+
+// The characters up to ">" that end a text token ("/" only before ">").
+static inline bool IsTextStop(wchar_t c) {
+  static const unsigned long long stops = (1ull << 0) | (1ull << L'\t') | (1ull << L'\n') |
+                                          (1ull << L'\r') | (1ull << L' ') | (1ull << L'/') |
+                                          (1ull << L'<') | (1ull << L'=') | (1ull << L'>');
+  return c < 64 && ((stops >> c) & 1) != 0;
 }
 
 const wchar_t* GetXmlErrorText(int code) {
@@ -74,7 +81,8 @@ void GetNextXmlToken(XmlParseState& state, XmlToken& token) {
     state.position = p;
     return;
   }
-  if (c == L'<') {
+  // Every opener of a raw item starts with "<!", "<P" or "<S".
+  if (c == L'<' && (text[p + 1] == L'!' || text[p + 1] == L'P' || text[p + 1] == L'S')) {
     for (int i = 0; i < ClearTagCount; ++i) {
       if (wcsncmp(text + p, ClearTagTable[i].open, size_t(ClearTagTable[i].openLength)) == 0) {
         token.kind = XmlTokenClearOpen;
@@ -118,9 +126,8 @@ void GetNextXmlToken(XmlParseState& state, XmlToken& token) {
   size_t q = p + 1;
   for (;; ++q) {
     wchar_t d = text[q];
-    if (d == 0 || d == L'<' || d == L'>' || d == L'=' || IsXmlBlank(d) ||
-        (d == L'/' && text[q + 1] == L'>'))
-      break;
+    if (d > L'>' || !IsTextStop(d)) continue;
+    if (d != L'/' || text[q + 1] == L'>') break;
   }
   token.kind = XmlTokenText;
   token.length = q - p;
@@ -134,20 +141,18 @@ static int DigitValue(wchar_t c, bool hex) {
   return -1;
 }
 
-wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed) {
+size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* failed) {
   *failed = false;
-  // Nothing decodes longer than it is written (a pair comes from at least 8 characters).
-  wchar_t* out = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
-  if (!out) return NULL;
   size_t o = 0;
   size_t i = 0;
   while (i < length) {
-    wchar_t c = start[i];
-    if (c != L'&') {
-      out[o++] = c;
-      ++i;
-      continue;
-    }
+    // Plain characters up to the next reference go over in one copy.
+    const wchar_t* amp = wmemchr(start + i, L'&', length - i);
+    size_t run = amp ? size_t(amp - (start + i)) : length - i;
+    memcpy(out + o, start + i, run * sizeof(wchar_t));
+    o += run;
+    i += run;
+    if (i >= length) break;
     if (i + 1 < length && start[i + 1] == L'#') {
       size_t j = i + 2;
       bool hex = j < length && (start[j] == L'x' || start[j] == L'X');
@@ -166,7 +171,7 @@ wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed) {
       }
       // No ";" in the span, a non-digit, no digit, 0 or beyond U+10FFFF: a bad reference.
       if (j >= length || start[j] != L';' || digits == 0 || tooLarge || value == 0) break;
-      if (value > 0xFFFF) {
+      if (value > 0xFFFF) {  // a pair comes from at least 8 characters
         value -= 0x10000;
         out[o++] = wchar_t(0xD800 + (value >> 10));
         out[o++] = wchar_t(0xDC00 + (value & 0x3FF));
@@ -188,59 +193,73 @@ wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed) {
     out[o++] = XmlEntityTable[matched].character;
     i += size_t(XmlEntityTable[matched].length);
   }
-  if (i < length) {
-    free(out);
-    *failed = true;
-    return NULL;
-  }
-  out[o] = 0;
-  return out;
+  if (i < length) *failed = true;
+  return o;
 }
 
-bool TagNameDiffers(const wchar_t* elementName, const wchar_t* tagText) {
-  if (!elementName || !*elementName) return true;
-  size_t k = 0;
-  for (; elementName[k]; ++k)
-    if (FoldLowerAZ(tagText[k]) != FoldLowerAZ(elementName[k])) return true;
-  wchar_t next = tagText[k];
+bool TagNameDiffers(const wchar_t* elementName, size_t nameLength, const wchar_t* tagText) {
+  if (!elementName || nameLength == 0) return true;
+  for (size_t k = 0; k < nameLength; ++k)
+    if (tagText[k] != elementName[k] && FoldLowerAZ(tagText[k]) != FoldLowerAZ(elementName[k]))
+      return true;
+  wchar_t next = tagText[nameLength];
   return !(IsXmlBlank(next) || next == L'/' || next == L'<' || next == L'>' || next == L'=');
 }
 
-// Cuts the text last joined into to its exact size.
-static void FinishJoin(XmlParseState& state) {
-  if (!state.joinRecord) return;
-  wchar_t*& text = state.joinRecord->texts[state.joinIndex];
-  wchar_t* cut = static_cast<wchar_t*>(realloc(text, (state.joinLength + 1) * sizeof(wchar_t)));
-  if (cut) text = cut;
-  state.joinRecord = NULL;
+// ---- Handing items to the sink
+
+static bool SinkFailed(XmlParseState& state) {
+  state.errorCode = XmlErrorOutOfMemory;
+  return false;
 }
 
-// Appends add to text index of record; repeated joins into one text grow it geometrically.
-static bool JoinText(XmlParseState& state, XmlNodeRecord* record, int index, const wchar_t* add) {
-  if (state.joinRecord != record || state.joinIndex != index) {
-    FinishJoin(state);
-    state.joinRecord = record;
-    state.joinIndex = index;
-    state.joinLength = wcslen(record->texts[index]);
-    state.joinCapacity = state.joinLength;
-  }
-  size_t addLength = wcslen(add);
-  size_t needed = state.joinLength + addLength;
-  wchar_t*& text = record->texts[index];
-  if (needed > state.joinCapacity) {
-    size_t capacity = state.joinCapacity * 2 > needed ? state.joinCapacity * 2 : needed;
-    wchar_t* grown = static_cast<wchar_t*>(realloc(text, (capacity + 1) * sizeof(wchar_t)));
-    if (!grown) return false;
-    text = grown;
-    state.joinCapacity = capacity;
-  }
-  memcpy(text + state.joinLength, add, (addLength + 1) * sizeof(wchar_t));
-  state.joinLength = needed;
+// Hands over a comment held back after a text: no text followed it.
+static bool ReleaseHeldComment(XmlParseState& state) {
+  if (!state.heldComment) return true;
+  const wchar_t* value = state.heldComment;
+  state.heldComment = NULL;
+  state.lastIsText = false;
+  if (!state.sink->AddClear(value, state.heldCommentLength, ClearTagTable[CommentTag].open,
+                            ClearTagTable[CommentTag].close))
+    return SinkFailed(state);
   return true;
 }
 
-// Adds the pending text run, ending at end, to node. false (code set) to stop.
-static bool AddParsedText(XmlParseState& state, XmlNodeRecord* node, const wchar_t* end) {
+// Decodes the span, into the parser's buffer when it holds a reference; NULL (code set) to
+// stop.
+static const wchar_t* DecodeText(XmlParseState& state, const wchar_t* start, size_t length,
+                                 size_t& decodedLength) {
+  decodedLength = length;
+  if (!wmemchr(start, L'&', length)) return start;
+  if (length > state.bufferCapacity) {
+    size_t capacity = state.bufferCapacity * 2 > length ? state.bufferCapacity * 2 : length;
+    if (capacity >= SIZE_MAX / sizeof(wchar_t)) capacity = length;
+    if (length >= SIZE_MAX / sizeof(wchar_t)) {
+      state.errorCode = XmlErrorOutOfMemory;
+      return NULL;
+    }
+    wchar_t* grown = static_cast<wchar_t*>(malloc(capacity * sizeof(wchar_t)));
+    if (!grown) {
+      state.errorCode = XmlErrorOutOfMemory;
+      return NULL;
+    }
+    free(state.buffer);
+    state.buffer = grown;
+    state.bufferCapacity = capacity;
+  }
+  bool failed = false;
+  decodedLength = DecodeXmlSpan(start, length, state.buffer, &failed);
+  if (failed) {
+    state.errorCode = XmlErrorUnknownEntity;
+    return NULL;
+  }
+  return state.buffer;
+}
+
+// Adds the pending text run, ending at end, to the current element. false (code set) to
+// stop. A text right after a comment that follows a text is joined to that text when the
+// options say so, and the comment is dropped.
+static bool AddParsedText(XmlParseState& state, const wchar_t* end) {
   const wchar_t* begin = state.runStart;
   if (!begin) return true;
   state.runStart = NULL;
@@ -249,36 +268,38 @@ static bool AddParsedText(XmlParseState& state, XmlNodeRecord* node, const wchar
     while (end > begin && IsXmlBlank(end[-1])) --end;
   }
   if (begin >= end) return true;
-  bool failed = false;
-  wchar_t* text = DecodeXmlEntities(begin, size_t(end - begin), &failed);
-  if (!text) {
-    state.errorCode = failed ? XmlErrorUnknownEntity : XmlErrorOutOfMemory;
-    return false;
+  size_t length = 0;
+  const wchar_t* text = DecodeText(state, begin, size_t(end - begin), length);
+  if (!text) return false;
+  bool join = false;
+  if (state.heldComment) {
+    join = g_XmlOptions.JoinTextAroundComments;
+    if (join)
+      state.heldComment = NULL;
+    else if (!ReleaseHeldComment(state))
+      return false;
   }
-  int total = XmlItemCount(node);
-  if (g_XmlOptions.JoinTextAroundComments && total >= 2 &&
-      XmlOrderKind(node->order[total - 1]) == XmlItemClear &&
-      XmlOrderKind(node->order[total - 2]) == XmlItemText) {
-    int clearIndex = XmlOrderIndex(node->order[total - 1]);
-    const wchar_t* openTag = node->clears[clearIndex].openTag;
-    if (openTag && wcscmp(openTag, ClearTagTable[CommentTag].open) == 0) {
-      free(node->clears[clearIndex].value);
-      XmlRemoveItem(node, XmlItemClear, clearIndex);
-      bool joined = JoinText(state, node, XmlOrderIndex(node->order[total - 2]), text);
-      free(text);
-      if (!joined) state.errorCode = XmlErrorOutOfMemory;
-      return joined;
-    }
-  }
-  if (!XmlAddTextRecord(node, text, -1, ParserGrowthStep)) {
-    state.errorCode = XmlErrorOutOfMemory;
-    return false;
-  }
+  if (!state.sink->AddText(text, length, join)) return SinkFailed(state);
+  state.lastIsText = true;
   return true;
 }
 
-// Reads a clear item after its opener into node. false (code set) to stop.
-static bool ParseClearTag(XmlParseState& state, XmlNodeRecord* node, int tag) {
+static bool AddParsedClear(XmlParseState& state, const wchar_t* value, size_t length, int tag,
+                           const wchar_t* closeText) {
+  if (!ReleaseHeldComment(state)) return false;
+  if (tag == CommentTag && state.lastIsText && g_XmlOptions.JoinTextAroundComments) {
+    state.heldComment = value;
+    state.heldCommentLength = length;
+    return true;
+  }
+  if (!state.sink->AddClear(value, length, ClearTagTable[tag].open, closeText))
+    return SinkFailed(state);
+  state.lastIsText = false;
+  return true;
+}
+
+// Reads a clear item after its opener. false (code set) to stop.
+static bool ParseClearTag(XmlParseState& state, int tag) {
   const wchar_t* begin = state.text + state.position;
   const wchar_t* close = NULL;
   const wchar_t* closeText = ClearTagTable[tag].close;
@@ -298,159 +319,81 @@ static bool ParseClearTag(XmlParseState& state, XmlNodeRecord* node, int tag) {
     state.errorCode = XmlErrorUnmatchedClearTagEnd;
     return false;
   }
-  wchar_t* value = XmlCopySpan(begin, size_t(close - begin));
-  if (!value || !XmlAddClearRecord(node, value, ClearTagTable[tag].open, closeText, -1,
-                                   ParserGrowthStep)) {
-    state.errorCode = XmlErrorOutOfMemory;
-    return false;
-  }
+  if (!AddParsedClear(state, begin, size_t(close - begin), tag, closeText)) return false;
   state.position = size_t(close - state.text) + wcslen(closeText);
   return true;
 }
 
-static bool AddParsedAttribute(XmlParseState& state, XmlNodeRecord* node, const wchar_t* name,
-                               size_t nameLength, wchar_t* value) {
-  wchar_t* nameCopy = XmlCopySpan(name, nameLength);
-  if (!nameCopy) {
-    free(value);
-  } else if (XmlAddAttributeRecord(node, nameCopy, value, ParserGrowthStep)) {
-    return true;
-  }
-  state.errorCode = XmlErrorOutOfMemory;
-  return false;
+static bool AddParsedAttribute(XmlParseState& state, const wchar_t* name, size_t nameLength,
+                               const wchar_t* value, size_t valueLength) {
+  if (!state.sink->AddAttribute(name, nameLength, value, valueLength)) return SinkFailed(state);
+  return true;
 }
 
-// The arrays of the open element at one depth. An element grows its arrays in blocks of the
-// parser's growth step while it is open and holds arrays of exactly its sizes once closed;
-// the large blocks it grew are kept here and lent to the next element opened at the same
-// depth. So an element costs one exact block per kind it has, and no block is ever shrunk
-// in place: shrinking leaves a free fragment behind each element, and a heap whose free
-// lists fill with such fragments searches them on every later allocation (quadratic).
-// A block belongs either to one open element or to its slot here, never to both.
-struct XmlScratchArrays {
-  XmlNodeRecord** children;
-  int childCapacity;
-  wchar_t** texts;
-  int textCapacity;
-  XmlClearEntry* clears;
-  int clearCapacity;
-  XmlAttributeEntry* attributes;
-  int attributeCapacity;
-  int* order;
-  int orderCapacity;
-};
-
-template <class T>
-static void LendArray(T*& spare, int& spareCapacity, T*& array, int& capacity) {
-  if (array || !spare) return;
-  array = spare;
-  capacity = spareCapacity;
-  spare = NULL;
-  spareCapacity = 0;
+static bool OpenParsedElement(XmlParseState& state, const wchar_t* name, size_t nameLength,
+                              bool isDeclaration) {
+  if (!ReleaseHeldComment(state)) return false;
+  if (state.depth + 1 >= state.openCapacity) {
+    int capacity = state.openCapacity ? state.openCapacity * 2 : 64;
+    void* grown = realloc(state.open, size_t(capacity) * sizeof(XmlOpenElement));
+    if (!grown) return SinkFailed(state);
+    state.open = static_cast<XmlOpenElement*>(grown);
+    state.openCapacity = capacity;
+  }
+  if (!state.sink->OpenElement(name, nameLength, isDeclaration)) return SinkFailed(state);
+  if (state.depth == 0) ++state.rootChildren;
+  XmlOpenElement& element = state.open[++state.depth];
+  element.name = name;
+  element.nameLength = nameLength;
+  element.isDeclaration = isDeclaration;
+  state.lastIsText = false;
+  return true;
 }
 
-// Gives a new element at depth the blocks kept for that depth (when there are any).
-static void LendArrays(XmlParseState& state, XmlNodeRecord* node, int depth) {
-  if (depth >= state.scratchCount) {
-    int count = depth + 16;
-    void* grown = realloc(state.scratch, size_t(count) * sizeof(XmlScratchArrays));
-    if (!grown) return;  // the element grows blocks of its own
-    state.scratch = static_cast<XmlScratchArrays*>(grown);
-    memset(state.scratch + state.scratchCount, 0,
-           size_t(count - state.scratchCount) * sizeof(XmlScratchArrays));
-    state.scratchCount = count;
-  }
-  XmlScratchArrays& slot = state.scratch[depth];
-  LendArray(slot.children, slot.childCapacity, node->children, node->childCapacity);
-  LendArray(slot.texts, slot.textCapacity, node->texts, node->textCapacity);
-  LendArray(slot.clears, slot.clearCapacity, node->clears, node->clearCapacity);
-  LendArray(slot.attributes, slot.attributeCapacity, node->attributes, node->attributeCapacity);
-  LendArray(slot.order, slot.orderCapacity, node->order, node->orderCapacity);
-}
-
-// Leaves the array with exactly count entries (none for 0); a larger block goes back to the
-// slot. Without memory for the exact copy the element keeps its larger block.
-template <class T>
-static void ReturnArray(T*& array, int& capacity, int count, T*& spare, int& spareCapacity) {
-  if (!array || capacity <= count) return;
-  T* exact = NULL;
-  if (count > 0) {
-    exact = static_cast<T*>(malloc(size_t(count) * sizeof(T)));
-    if (!exact) return;
-    memcpy(static_cast<void*>(exact), static_cast<const void*>(array), size_t(count) * sizeof(T));
-  }
-  if (spare && spareCapacity >= capacity) {
-    free(array);
-  } else {
-    free(spare);
-    spare = array;
-    spareCapacity = capacity;
-  }
-  array = exact;
-  capacity = count;
-}
-
-// Cuts the arrays of an element at depth that closes (the nameless root has depth 0).
-static void FinishArrays(XmlParseState& state, XmlNodeRecord* node, int depth) {
-  if (depth <= 0 || depth >= state.scratchCount) {
-    XmlCutArrays(node);
-    return;
-  }
-  XmlScratchArrays& slot = state.scratch[depth];
-  ReturnArray(node->children, node->childCapacity, node->childCount, slot.children,
-              slot.childCapacity);
-  ReturnArray(node->texts, node->textCapacity, node->textCount, slot.texts, slot.textCapacity);
-  ReturnArray(node->clears, node->clearCapacity, node->clearCount, slot.clears,
-              slot.clearCapacity);
-  ReturnArray(node->attributes, node->attributeCapacity, node->attributeCount,
-              slot.attributes, slot.attributeCapacity);
-  ReturnArray(node->order, node->orderCapacity, XmlItemCount(node), slot.order,
-              slot.orderCapacity);
-}
-
-static void FreeScratch(XmlParseState& state) {
-  for (int i = 0; i < state.scratchCount; ++i) {
-    XmlScratchArrays& slot = state.scratch[i];
-    free(slot.children);
-    free(slot.texts);
-    free(slot.clears);
-    free(slot.attributes);
-    free(slot.order);
-  }
-  free(state.scratch);
-  state.scratch = NULL;
-  state.scratchCount = 0;
+static bool CloseParsedElement(XmlParseState& state) {
+  if (!ReleaseHeldComment(state)) return false;
+  if (!state.sink->CloseElement()) return SinkFailed(state);
+  --state.depth;
+  state.lastIsText = false;  // the parent's last item is the element just closed
+  return true;
 }
 
 enum StartTagState { NoNamePending, NamePending, ValueExpected };
 
-// Parses from the nameless root (first call: no start tag) to the end of the text or the
-// first stop. Returns false when the parse stopped (code in state), true when the root
-// ended on a stray end tag.
-static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
-  XmlNodeRecord* node = root;
-  bool inStartTag = !state.firstCall;
-  if (state.firstCall) state.runStart = state.text + state.position;  // text before any tag
-  state.firstCall = false;
+// Parses from the nameless root to the end of the text or the first stop; the code is left
+// in state.
+static void ParseItems(XmlParseState& state) {
+  bool inStartTag = false;
+  state.runStart = state.text;  // text before any tag
   StartTagState tagState = NoNamePending;
   const wchar_t* pendingName = NULL;
   size_t pendingNameLength = 0;
   XmlToken token;
   for (;;) {
+    if (!inStartTag) {
+      // Outside tags only a token at "<" (or the end) matters, and no token reaches past a
+      // "<": go straight to the next one.
+      const wchar_t* text = state.text;
+      size_t p = state.position;
+      while (text[p] && text[p] != L'<') ++p;
+      state.position = p;
+    }
     GetNextXmlToken(state, token);
     if (token.kind == XmlTokenEnd) {
-      if (!node->isDeclaration && node != root) {
+      const XmlOpenElement& current = state.open[state.depth];
+      if (!current.isDeclaration && state.depth > 0) {
         state.errorCode = XmlWarningUnmatchedEndTag;
         state.warningPosition = state.position;
       }
-      AddParsedText(state, node, token.start);
-      int depth = state.depth;
-      for (XmlNodeRecord* open = node; open; open = open->parent, --depth)
-        FinishArrays(state, open, depth);
-      return false;
+      AddParsedText(state, token.start);
+      ReleaseHeldComment(state);
+      while (state.depth > 0)
+        if (!CloseParsedElement(state)) return;
+      return;
     }
     bool ended = false;
     if (inStartTag) {
+      const XmlOpenElement& current = state.open[state.depth];
       switch (tagState) {
         case NoNamePending:
           if (token.kind == XmlTokenText) {
@@ -465,13 +408,12 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
               ended = true;
           } else {
             state.errorCode = XmlErrorUnexpectedToken;
-            return false;
+            return;
           }
           break;
         case NamePending:
           if (token.kind == XmlTokenText) {
-            if (!AddParsedAttribute(state, node, pendingName, pendingNameLength, NULL))
-              return false;
+            if (!AddParsedAttribute(state, pendingName, pendingNameLength, NULL, 0)) return;
             pendingName = token.start;
             pendingNameLength = token.length;
           } else if (token.kind == XmlTokenEquals) {
@@ -479,14 +421,14 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
           } else if (token.kind == XmlTokenClose || token.kind == XmlTokenCloseEmpty) {
             state.runStart = state.text + state.position;
             bool closesEmpty = token.kind == XmlTokenCloseEmpty;
-            if (node->isDeclaration) {
+            if (current.isDeclaration) {
               if (pendingName[pendingNameLength - 1] == L'?') --pendingNameLength;
               // Only a top-level declaration holds what follows it.
-              if (node->parent && node->parent->parent) closesEmpty = true;
+              if (state.depth >= 2) closesEmpty = true;
             }
             if (pendingNameLength > 0 &&
-                !AddParsedAttribute(state, node, pendingName, pendingNameLength, NULL))
-              return false;
+                !AddParsedAttribute(state, pendingName, pendingNameLength, NULL, 0))
+              return;
             tagState = NoNamePending;
             if (closesEmpty)
               ended = true;
@@ -494,7 +436,7 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
               inStartTag = false;
           } else {
             state.errorCode = XmlErrorUnexpectedToken;
-            return false;
+            return;
           }
           break;
         case ValueExpected:
@@ -504,21 +446,18 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
             if (token.kind == XmlTokenQuoted) {
               ++value;
               valueLength -= 2;
-            } else if (node->isDeclaration && value[valueLength - 1] == L'?') {
+            } else if (current.isDeclaration && value[valueLength - 1] == L'?') {
               --valueLength;
             }
-            bool failed = false;
-            wchar_t* decoded = DecodeXmlEntities(value, valueLength, &failed);
-            if (!decoded) {
-              state.errorCode = failed ? XmlErrorUnknownEntity : XmlErrorOutOfMemory;
-              return false;
-            }
-            if (!AddParsedAttribute(state, node, pendingName, pendingNameLength, decoded))
-              return false;
+            size_t decodedLength = 0;
+            const wchar_t* decoded = DecodeText(state, value, valueLength, decodedLength);
+            if (!decoded ||
+                !AddParsedAttribute(state, pendingName, pendingNameLength, decoded, decodedLength))
+              return;
             tagState = NoNamePending;
           } else {
             state.errorCode = XmlErrorUnexpectedToken;
-            return false;
+            return;
           }
           break;
       }
@@ -526,48 +465,39 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
       switch (token.kind) {
         case XmlTokenOpen:
         case XmlTokenOpenDecl: {
-          if (!AddParsedText(state, node, token.start)) return false;
+          if (!AddParsedText(state, token.start)) return;
           bool isDeclaration = token.kind == XmlTokenOpenDecl;
           GetNextXmlToken(state, token);
           if (token.kind != XmlTokenText) {
             state.errorCode = XmlErrorMissingStartTagName;
-            return false;
+            return;
           }
           if (state.depth >= XmlMaxNestingDepth) {
             state.errorCode = XmlErrorNestingTooDeep;
-            return false;
+            return;
           }
-          wchar_t* name = XmlCopySpan(token.start, token.length);
-          XmlNodeRecord* child =
-              name ? XmlAddChildRecord(node, name, isDeclaration, -1, ParserGrowthStep) : NULL;
-          if (!child) {
-            state.errorCode = XmlErrorOutOfMemory;
-            return false;
-          }
-          node = child;
-          ++state.depth;
-          LendArrays(state, node, state.depth);
+          if (!OpenParsedElement(state, token.start, token.length, isDeclaration)) return;
           inStartTag = true;
           tagState = NoNamePending;
           break;
         }
         case XmlTokenClearOpen:
-          if (!AddParsedText(state, node, token.start) ||
-              !ParseClearTag(state, node, token.clearTag))
-            return false;
+          if (!AddParsedText(state, token.start) || !ParseClearTag(state, token.clearTag))
+            return;
           state.runStart = state.text + state.position;
           break;
         case XmlTokenOpenEnd: {
-          if (!AddParsedText(state, node, token.start)) return false;
+          if (!AddParsedText(state, token.start)) return;
           XmlToken name;
           GetNextXmlToken(state, name);
           if (name.kind == XmlTokenText) GetNextXmlToken(state, token);
           if (name.kind != XmlTokenText || token.kind != XmlTokenClose) {
             state.errorCode = XmlErrorMissingEndTagName;
-            return false;
+            return;
           }
           state.runStart = state.text + state.position;
-          if (TagNameDiffers(node->name, name.start)) {
+          const XmlOpenElement& current = state.open[state.depth];
+          if (TagNameDiffers(current.name, current.nameLength, name.start)) {
             state.errorCode = XmlWarningUnmatchedEndTag;
             state.warningPosition = state.position;
             state.pendingEndTag = name.start;
@@ -581,19 +511,22 @@ static bool ParseElement(XmlNodeRecord* root, XmlParseState& state) {
       }
     }
     if (!ended) continue;
-    // The node is done; an unmatched end tag it left closes its ancestors up to the one it
-    // names, or fails at the top.
+    // The element is done; an unmatched end tag it left closes its ancestors up to the one
+    // it names, or fails at the top. A stray end tag at the root ends the parse.
     for (;;) {
-      FinishArrays(state, node, state.depth);
-      if (node == root) return true;
-      node = node->parent;
-      --state.depth;
-      if (!state.pendingEndTagLength) break;
-      if (node == root) {
-        state.errorCode = XmlErrorUnmatchedEndTag;
-        return false;
+      if (state.depth == 0) {
+        ReleaseHeldComment(state);
+        return;
       }
-      if (!TagNameDiffers(node->name, state.pendingEndTag)) state.pendingEndTagLength = 0;
+      if (!CloseParsedElement(state)) return;
+      if (!state.pendingEndTagLength) break;
+      if (state.depth == 0) {
+        state.errorCode = XmlErrorUnmatchedEndTag;
+        return;
+      }
+      const XmlOpenElement& current = state.open[state.depth];
+      if (!TagNameDiffers(current.name, current.nameLength, state.pendingEndTag))
+        state.pendingEndTagLength = 0;
     }
     inStartTag = false;
   }
@@ -615,89 +548,42 @@ static void CountLineAndColumn(const wchar_t* text, size_t position, int& line, 
   column = columns > size_t(INT_MAX) ? INT_MAX : int(columns);
 }
 
-// The element named firstTag: the node itself, or the first such child, looking into the
-// children of declarations on the way.
-static XmlNodeRecord* FindFirstTag(XmlNodeRecord* node, const wchar_t* firstTag) {
-  if (XmlNamesEqual(node->name, firstTag)) return node;
-  XmlNodeRecord* list = node;
-  int i = 0;
-  while (i < list->childCount) {
-    XmlNodeRecord* child = list->children[i];
-    if (XmlNamesEqual(child->name, firstTag)) return child;
-    if (child->isDeclaration) {
-      list = child;
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
-  return NULL;
-}
-
-CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
-                             XmlParseResult* result) {
+int ParseXmlToSink(const wchar_t* text, IXmlParseSink& sink, XmlParseResult* result) {
   if (!text) {
     if (result) {
       result->errorCode = XmlErrorNoElements;
       result->line = 0;
       result->column = 0;
     }
-    return CXmlNode();
+    return XmlErrorNoElements;
   }
-  XmlNodeRecord* root = XmlNewRecord(NULL, false);
-  if (!root) {
-    if (result) {
-      result->errorCode = XmlErrorOutOfMemory;
-      result->line = 0;
-      result->column = 0;
-    }
-    return CXmlNode();
-  }
-  root->referenceCount = 1;
-  CXmlNode rootHandle = XmlRecordAccess::Adopt(root);
-
   XmlParseState state;
   memset(&state, 0, sizeof(state));
   state.text = text;
-  state.firstCall = true;
-  ParseElement(root, state);
-  FinishJoin(state);
-  FreeScratch(state);  // elements left open by a stop own the blocks they were lent
-  XmlCutArrays(root);
+  state.sink = &sink;
+  XmlOpenElement root = {NULL, 0, false};
+  state.open = static_cast<XmlOpenElement*>(malloc(64 * sizeof(XmlOpenElement)));
+  if (state.open) {
+    state.openCapacity = 64;
+    state.open[0] = root;
+    ParseItems(state);
+  } else {
+    state.errorCode = XmlErrorOutOfMemory;
+  }
+  // A stop at the root (before any element) leaves the root's items as the result.
+  if (state.depth == 0) ReleaseHeldComment(state);
+  free(state.open);
+  free(state.buffer);
 
   int code = state.errorCode;
-  bool noPosition = false;
-  CXmlNode found;
-  if (root->childCount == 0) code = XmlWarningNoXmlTag;
-  if (code <= XmlWarningNoXmlTag) {
-    if (root->childCount == 1 && root->textCount == 0 && root->clearCount == 0 &&
-        root->attributeCount == 0)
-      found = XmlRecordAccess::Share(root->children[0]);
-    else
-      found = rootHandle;
-    if (firstTag && *firstTag) {
-      XmlNodeRecord* tag = FindFirstTag(XmlRecordAccess::Get(found), firstTag);
-      found = XmlRecordAccess::Share(tag);
-      if (!tag) {
-        code = XmlErrorFirstTagNotFound;
-        noPosition = true;
-      }
-    }
-  }
-  rootHandle.Release();  // a found child stays as a top-level node
-
+  if (state.rootChildren == 0) code = XmlWarningNoXmlTag;
   if (result) {
     result->errorCode = code;
     if (code != XmlErrorNone) {
-      if (noPosition) {
-        result->line = 0;
-        result->column = 0;
-      } else {
-        size_t position =
-            code == XmlWarningUnmatchedEndTag ? state.warningPosition : state.position;
-        CountLineAndColumn(text, position, result->line, result->column);
-      }
+      size_t position =
+          code == XmlWarningUnmatchedEndTag ? state.warningPosition : state.position;
+      CountLineAndColumn(text, position, result->line, result->column);
     }
   }
-  return found;
+  return code;
 }

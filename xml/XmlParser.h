@@ -1,4 +1,5 @@
-// Tables and state of the XML parser (CXmlNode::ParseText in XmlParser.cpp).
+// Tables and state of the XML parser (ParseXmlToSink in XmlParser.cpp; CXmlNode::ParseText
+// builds its tree in XmlTreeBuilder.cpp).
 #pragma once
 
 #include <cstddef>
@@ -43,32 +44,43 @@ struct XmlToken {
   int clearTag;  // index into ClearTagTable for XmlTokenClearOpen
 };
 
+class IXmlParseSink;
+
+// An element open during a parse: its name in the document (NULL for the nameless root).
+struct XmlOpenElement {
+  const wchar_t* name;
+  size_t nameLength;
+  bool isDeclaration;
+};
+
 // One parse. Positions are indexes into text.
 struct XmlParseState {
   const wchar_t* text;
+  IXmlParseSink* sink;
   const wchar_t* runStart;  // start of the pending text run, NULL when none
   size_t position;          // index of the next character
   size_t warningPosition;
   int errorCode;
   const wchar_t* pendingEndTag;  // name of an unmatched end tag in the document
   size_t pendingEndTagLength;    // 0 = none
-  bool firstCall;
-  int depth;  // open elements below the nameless root
-  // The text that comments were last joined into, kept with room to grow so that many
-  // joins stay linear; cut to size when another text is joined or the parse ends.
-  struct XmlNodeRecord* joinRecord;
-  int joinIndex;
-  size_t joinLength;
-  size_t joinCapacity;
-  // Arrays kept for reuse, one set per depth (see XmlScratchArrays in XmlParser.cpp).
-  struct XmlScratchArrays* scratch;
-  int scratchCount;
+  int depth;                     // open elements below the nameless root
+  int rootChildren;              // elements opened directly under the nameless root
+  XmlOpenElement* open;          // open[0] is the root, open[depth] the current element
+  int openCapacity;
+  // The current element's last item is a text. A comment that follows it is held back
+  // (heldComment, heldCommentLength) until the next item shows whether a text joins it.
+  bool lastIsText;
+  const wchar_t* heldComment;  // NULL when none
+  size_t heldCommentLength;
+  wchar_t* buffer;  // decoded texts
+  size_t bufferCapacity;
 };
 
 // Reads the next token at state.position and moves past it.
 void GetNextXmlToken(XmlParseState& state, XmlToken& token);
-// A new text of the span with entities and character references decoded; NULL for a bad
-// reference (or when out of memory), leaving *failed set for the former.
-wchar_t* DecodeXmlEntities(const wchar_t* start, size_t length, bool* failed);
-// true when the tag text (in the document) does not close an element of that name.
-bool TagNameDiffers(const wchar_t* elementName, const wchar_t* tagText);
+// Decodes the span into out (room for length characters: nothing decodes longer than it is
+// written); returns the characters written, or sets *failed at a bad reference.
+size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* failed);
+// true when the tag text (in the document) does not close an element of that name (of
+// nameLength characters; NULL or empty never matches).
+bool TagNameDiffers(const wchar_t* elementName, size_t nameLength, const wchar_t* tagText);

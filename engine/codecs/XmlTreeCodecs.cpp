@@ -1,11 +1,13 @@
 #include "engine/codecs/XmlTreeCodecs.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "engine/Params.h"
 #include "engine/TextUtils.h"
 #include "foundation/Text.h"
+#include "xml/XmlParseSink.h"
 
 namespace NQuorvel {
 
@@ -72,25 +74,160 @@ struct CEncodeFrame {
 
 // ---- Decoding
 
+// Sets the value of param to the text of length characters, through the reused scratch
+// text: one copy, into the parameter.
+void SetValueOf(CParam& param, std::wstring& scratch, const wchar_t* text, size_t length) {
+  scratch.assign(text, length);
+  param.SetValue(scratch);
+}
+
+void SetValueOf(CParam& param, std::wstring& scratch, const wchar_t* text) {
+  SetValueOf(param, scratch, text ? text : L"", text ? wcslen(text) : 0);
+}
+
 // Fills target's "Name", "Value" and "Attibutes" from node; creates "SubTags" when node has
 // child elements and gives it (else null).
-CParam* LayOutXmlElement(CParam& target, const CXmlNode& node) {
+CParam* LayOutXmlElement(CParam& target, const CXmlNode& node, std::wstring& scratch) {
   const CXmlTreeKeys& keys = Keys();
-  const wchar_t* name = node.GetName();
-  target.FindChild(keys.name, true)->SetValue(std::wstring(name ? name : L""));
-  const wchar_t* text = node.GetText(0);
-  target.FindChild(keys.value, true)->SetValue(std::wstring(text ? text : L""));
+  SetValueOf(*target.FindChild(keys.name, true), scratch, node.GetName());
+  SetValueOf(*target.FindChild(keys.value, true), scratch, node.GetText(0));
   const int count = node.GetAttributeCount();
   if (count > 0) {
     CParam* attributes = target.FindChild(keys.attibutes, true);
     for (int i = 0; i < count; ++i) {
       XmlAttributeEntry attribute = node.GetAttribute(i);
       CParam* entry = attributes->AddChild();
-      entry->FindChild(keys.name, true)->SetValue(std::wstring(attribute.name ? attribute.name : L""));
-      entry->FindChild(keys.value, true)->SetValue(std::wstring(attribute.value ? attribute.value : L""));
+      SetValueOf(*entry->FindChild(keys.name, true), scratch, attribute.name);
+      SetValueOf(*entry->FindChild(keys.value, true), scratch, attribute.value);
     }
   }
   return node.GetChildCount() > 0 ? target.FindChild(keys.subTags, true) : nullptr;
+}
+
+// The parser's items laid out straight into the target: the parameters XmlNodeToParam makes
+// of the parsed tree, in the same order (so generated names number the same way), without
+// the tree. A text whose root holds one element and nothing else is that element: the
+// first element goes straight into the target, and should anything follow it at the root,
+// it moves down as the first entry of the nameless root's "SubTags" (a copy; rare).
+class CXmlTreeParamSink : public IXmlParseSink {
+public:
+  explicit CXmlTreeParamSink(CParam& target) : m_Target(target), m_Frames(1) {}
+  virtual ~CXmlTreeParamSink() {}
+
+  bool OpenElement(const wchar_t* name, size_t nameLength, bool isDeclaration) override;
+  bool AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value,
+                    size_t valueLength) override;
+  bool AddText(const wchar_t* text, size_t length, bool join) override;
+  bool AddClear(const wchar_t* value, size_t length, const wchar_t* openTag,
+                const wchar_t* closeTag) override;
+  bool CloseElement() override;
+  // After a parse of code 0: the value of a nameless root.
+  void Finish();
+
+private:
+  // An element being laid out. Its first text is collected here (texts joined across
+  // comments grow it) and stored once, when the element closes.
+  struct CFrame {
+    CParam* element = nullptr;
+    CParam* value = nullptr;
+    CParam* attributes = nullptr;
+    CParam* subTags = nullptr;
+    int texts = 0;
+    std::wstring firstText;
+  };
+  enum ERootMode { RootEmpty, RootElement, RootNameless };
+
+  void BeginElement(CFrame& frame, CParam& element, const wchar_t* name, size_t length);
+  // The root holds more than its first element: lays out the nameless root.
+  void MakeRootNameless();
+
+  CParam& m_Target;
+  std::vector<CFrame> m_Frames;  // [0] the root, [depth] the current element; reused
+  size_t m_Depth = 0;
+  ERootMode m_RootMode = RootEmpty;
+  std::wstring m_Scratch;
+};
+
+void CXmlTreeParamSink::BeginElement(CFrame& frame, CParam& element, const wchar_t* name,
+                                     size_t length) {
+  const CXmlTreeKeys& keys = Keys();
+  frame.element = &element;
+  frame.attributes = nullptr;
+  frame.subTags = nullptr;
+  frame.texts = 0;
+  frame.firstText.clear();
+  SetValueOf(*element.FindChild(keys.name, true), m_Scratch, name, length);
+  frame.value = element.FindChild(keys.value, true);
+}
+
+void CXmlTreeParamSink::MakeRootNameless() {
+  if (m_RootMode == RootNameless) return;
+  CFrame& root = m_Frames[0];
+  if (m_RootMode == RootElement) {
+    CParam first(m_Target);
+    m_Target.ClearChildren();
+    BeginElement(root, m_Target, L"", 0);
+    root.subTags = m_Target.FindChild(Keys().subTags, true);
+    root.subTags->AddChild()->CopyFrom(first);
+  } else {
+    BeginElement(root, m_Target, L"", 0);
+  }
+  m_RootMode = RootNameless;
+}
+
+bool CXmlTreeParamSink::OpenElement(const wchar_t* name, size_t nameLength, bool) {
+  CParam* element = &m_Target;
+  if (m_Depth > 0 || m_RootMode != RootEmpty) {
+    if (m_Depth == 0) MakeRootNameless();
+    CFrame& parent = m_Frames[m_Depth];
+    if (!parent.subTags) parent.subTags = parent.element->FindChild(Keys().subTags, true);
+    element = parent.subTags->AddChild();
+  } else {
+    m_RootMode = RootElement;
+  }
+  if (++m_Depth >= m_Frames.size()) m_Frames.emplace_back();
+  BeginElement(m_Frames[m_Depth], *element, name, nameLength);
+  return true;
+}
+
+bool CXmlTreeParamSink::AddAttribute(const wchar_t* name, size_t nameLength,
+                                     const wchar_t* value, size_t valueLength) {
+  const CXmlTreeKeys& keys = Keys();
+  CFrame& frame = m_Frames[m_Depth];
+  if (!frame.attributes) frame.attributes = frame.element->FindChild(keys.attibutes, true);
+  CParam* entry = frame.attributes->AddChild();
+  SetValueOf(*entry->FindChild(keys.name, true), m_Scratch, name, nameLength);
+  SetValueOf(*entry->FindChild(keys.value, true), m_Scratch, value ? value : L"",
+             value ? valueLength : 0);
+  return true;
+}
+
+bool CXmlTreeParamSink::AddText(const wchar_t* text, size_t length, bool join) {
+  if (m_Depth == 0) MakeRootNameless();
+  CFrame& frame = m_Frames[m_Depth];
+  if (join) {
+    if (frame.texts == 1) frame.firstText.append(text, length);
+  } else if (++frame.texts == 1) {
+    frame.firstText.assign(text, length);
+  }
+  return true;
+}
+
+bool CXmlTreeParamSink::AddClear(const wchar_t*, size_t, const wchar_t*, const wchar_t*) {
+  if (m_Depth == 0) MakeRootNameless();  // raw items are not laid out
+  return true;
+}
+
+bool CXmlTreeParamSink::CloseElement() {
+  CFrame& frame = m_Frames[m_Depth];
+  if (frame.texts > 0) frame.value->SetValue(frame.firstText);
+  --m_Depth;
+  return true;
+}
+
+void CXmlTreeParamSink::Finish() {
+  CFrame& root = m_Frames[0];
+  if (m_RootMode == RootNameless && root.texts > 0) root.value->SetValue(root.firstText);
 }
 
 // An element whose child elements are still to be laid out.
@@ -147,7 +284,8 @@ void XmlNodeToParam(CParam& target, const CXmlNode& node) {
   // Depth-first: each child's entry is made and laid out before its next sibling's, as a
   // recursion would make them (generated names number in that order).
   std::vector<CDecodeFrame> stack;
-  if (CParam* subTags = LayOutXmlElement(target, node))
+  std::wstring scratch;
+  if (CParam* subTags = LayOutXmlElement(target, node, scratch))
     stack.push_back(CDecodeFrame{subTags, node, 0});
   while (!stack.empty()) {
     CDecodeFrame& frame = stack.back();
@@ -156,7 +294,7 @@ void XmlNodeToParam(CParam& target, const CXmlNode& node) {
       continue;
     }
     CXmlNode child = frame.node.GetChild(frame.next++);
-    CParam* childSubTags = LayOutXmlElement(*frame.subTags->AddChild(), child);
+    CParam* childSubTags = LayOutXmlElement(*frame.subTags->AddChild(), child, scratch);
     // frame is not used after this push, which may move the stack.
     if (childSubTags) stack.push_back(CDecodeFrame{childSubTags, std::move(child), 0});
   }
@@ -165,17 +303,18 @@ void XmlNodeToParam(CParam& target, const CXmlNode& node) {
 CErrorText DecodeXmlTree(CParam& target, const std::wstring& text) {
   target.Clear();
   XmlParseResult result;
-  CXmlNode node = CXmlNode::ParseText(text.c_str(), NULL, &result);
+  {
+    CXmlTreeParamSink sink(target);
+    if (ParseXmlToSink(text.c_str(), sink, &result) == XmlErrorNone) sink.Finish();
+  }
   CErrorText error;
   if (result.errorCode != XmlErrorNone) {
+    target.Clear();
     CText message(40129, L"");
     message.ReplaceMany(
         {{L"[LINE]", IntToText(result.line)}, {L"[COLUMN]", IntToText(result.column)}});
     AppendErrorLine(error, message.GetString());
-  } else {
-    XmlNodeToParam(target, node);
   }
-  node.Release();
   return error;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Params.h"
 #include "engine/TextUtils.h"
@@ -163,6 +164,63 @@ TEST(XmlTree, ParamToXmlNodeUnderAParent) {
   XmlNodeToParam(laidOut, parent);
   EXPECT_EQ(laidOut.GetChildValue(L"Name"), L"p");
   EXPECT_EQ(laidOut.FindChildByName(L"SubTags")->GetChildAt(0)->GetChildValue(L"Value"), L"1");
+}
+
+// name (# for a generated one)=value{children}, generated names numbered only by place.
+std::wstring DumpParam(const CParam& param) {
+  const std::wstring& name = param.GetKey().name;
+  std::wstring text = name.compare(0, 5, L"Param") == 0 ? L"#" : name;
+  text += L"=" + param.GetValue();
+  if (param.GetChildCount() > 0) {
+    text += L"{";
+    for (int32_t i = 0; i < param.GetChildCount(); ++i) text += DumpParam(*param.GetChildAt(i)) + L",";
+    text += L"}";
+  }
+  return text;
+}
+
+// The decoder lays out the parser's items without a tree; it must give what laying out the
+// parsed tree gives, error positions included: for chosen texts (the root's forms, texts
+// joined across comments, stops) and for random ones.
+TEST(XmlTree, DecodingMatchesTheParsedTreeLaidOut) {
+  std::vector<std::wstring> texts = {
+      L"<a x='1' y>t</a>", L"<a/><b/>", L"<a><b/></a><!-- after -->", L"<a>x</a>tail",
+      L"lead<a/>", L"<!-- c --><a/>", L"<?xml version='1.0'?><r><s k=\"&lt;\"/>v</r>",
+      L"x<!--c-->y<a/>", L"<a>x<!--1-->y<!--2-->z<b/>w</a>", L"<a><!--c-->y</a>",
+      L"<a>x<!--c--><b/>y</a>", L"<a>x<!--c--><!--d-->y</a>", L"<a>&lt;&#65;</a>",
+      L"<a><b></a>", L"<a/></b><c/>", L"hello", L"", L"<a>&bad;</a>", L"x<!--c-->&bad;",
+      L"<a b=></a>", L"<a><?p q='1'?><c/></a>", L"<a><![CDATA[raw]]>t</a>", L"<a/><!--c",
+  };
+  const wchar_t* const fragments[] = {
+      L"<", L">", L"/", L"=", L"'", L"\"", L"a", L" ", L"\n", L"&amp;", L"&#", L";", L"<!--",
+      L"-->", L"<![CDATA[", L"]]>", L"<?", L"?>", L"</", L"/>", L"<a>", L"</a>", L"<b x='1'>",
+      L"</b>", L"t", L"<!--c-->",
+  };
+  unsigned seed = 4711;
+  for (int round = 0; round < 3000; ++round) {
+    std::wstring text;
+    for (int i = 0, parts = 1 + int((seed >> 16) % 30); i < parts; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += fragments[(seed >> 16) % (sizeof(fragments) / sizeof(fragments[0]))];
+    }
+    texts.push_back(text);
+  }
+  for (const std::wstring& text : texts) {
+    XmlParseResult result;
+    CXmlNode node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
+    CParam expected;
+    std::wstring expectedError;
+    if (result.errorCode == 0) {
+      XmlNodeToParam(expected, node);
+    } else {
+      expectedError = L"\r\n- The specified XML is invalid at line " + IntToText(result.line) +
+                      L", column " + IntToText(result.column);
+    }
+    CParam decoded;
+    decoded.AddChild()->SetValue(L"old");
+    EXPECT_EQ(DecodeXmlTree(decoded, text).GetErrorText(), expectedError) << text;
+    EXPECT_EQ(DumpParam(decoded), DumpParam(expected)) << text;
+  }
 }
 
 }  // namespace

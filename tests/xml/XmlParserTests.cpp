@@ -388,3 +388,49 @@ TEST_F(XmlParse, StopsInsideOpenElementsReleaseEverything) {
     EXPECT_TRUE(top.IsEmpty()) << text;
   }
 }
+
+// Parsed records share heap chunks: a chunk goes with the last record carved from it, also
+// when a child outlives its tree or a parse stops.
+TEST_F(XmlParse, ChunksGoWithTheirLastRecord) {
+  const long chunks = XmlLiveChunkCount();
+  std::wstring text = L"<r>";
+  for (int i = 0; i < 5000; ++i) text += L"<e a='1'>text</e>";
+  text += L"<big>" + std::wstring(20000, L'x') + L"</big></r>";
+  CXmlNode top = CXmlNode::ParseText(text.c_str());
+  ASSERT_EQ(top.GetChildCount(), 5001);
+  EXPECT_GT(XmlLiveChunkCount(), chunks + 1);
+  CXmlNode kept = top.GetChild(2500);
+  top.Release();
+  EXPECT_EQ(XmlLiveChunkCount(), chunks + 1);
+  EXPECT_STREQ(kept.GetText(0), L"text");
+  kept.Release();
+  EXPECT_EQ(XmlLiveChunkCount(), chunks);
+
+  text.resize(text.size() - 4);
+  text += L"<a></b>";
+  EXPECT_TRUE(CXmlNode::ParseText(text.c_str()).IsEmpty());
+  EXPECT_EQ(XmlLiveChunkCount(), chunks);
+}
+
+// A comment after a text stays in the tree unless a text follows it directly: whatever
+// comes instead (an element, another raw item, the end tag, the end of the text or a stop)
+// keeps it in its place.
+TEST_F(XmlParse, CommentsAfterTextsStayUnlessATextFollows) {
+  const TreeCase cases[] = {
+      {L"<a>x<!--c--></a>", 0, L"a{'x',<!--|c|-->}"},
+      {L"<a>x<!--c--><b/>y</a>", 0, L"a{'x',<!--|c|-->,b,'y'}"},
+      {L"<a>x<!--c--><![CDATA[d]]>y</a>", 0, L"a{'x',<!--|c|-->,<![CDATA[|d|]]>,'y'}"},
+      {L"<a>x<!--c--><!--d-->y</a>", 0, L"a{'x',<!--|c|-->,<!--|d|-->,'y'}"},
+      {L"<a>x<!--c--> <!--d-->y</a>", 0, L"a{'x',<!--|c|-->,<!--|d|-->,'y'}"},
+      {L"<a>x<!--c-->", 1, L"a{'x',<!--|c|-->}"},
+      {L"<a/>x<!--c--></b>y", 1, L"#{a,'x',<!--|c|-->}"},
+      {L"x<!--c-->&bad;", 2, L"#{'x',<!--|c|-->}"},
+      {L"<r><a>x<!--c--></a>y</r>", 0, L"r{a{'x',<!--|c|-->},'y'}"},
+  };
+  for (const TreeCase& c : cases) {
+    XmlParseResult result;
+    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
+    EXPECT_EQ(result.errorCode, c.code) << c.text;
+    EXPECT_EQ(Dump(node), c.tree) << c.text;
+  }
+}

@@ -218,4 +218,46 @@ TEST_F(XmlTree, OptionsAndVersion) {
   EXPECT_STREQ(GetXmlVersionText(), L"v2.38");
 }
 
+// A parsed tree keeps each element's arrays and texts in the element's own block; every edit
+// must treat them as a tree built item by item does (the deep copy is built that way):
+// nothing freed twice or on its own, arrays that grow move out, pointers stay valid.
+TEST_F(XmlTree, ParsedElementsEditLikeBuiltOnes) {
+  const wchar_t* text =
+      L"<r a='1' b='2' c><!--k-->t1<x p='q'>u</x>t2<![CDATA[d]]><y/>t3<z><w/></z></r>";
+  CXmlNode parsed = CXmlNode::ParseText(text);
+  CXmlNode built = parsed.DeepCopy();
+  ASSERT_EQ(Dump(parsed), Dump(built));
+  int steps = 0;
+  for (CXmlNode* tree : {&parsed, &built}) {
+    CXmlNode& r = *tree;
+    const wchar_t* kept = r.GetText(1);  // stays valid while other items change
+    r.UpdateText(L"T1", 0);
+    r.UpdateText(L"T3", r.GetText(2));
+    r.AddText(L"t4");  // the arrays grow out of the block
+    r.DeleteText(3);
+    r.UpdateAttribute(L"one", NULL, 0);
+    r.UpdateAttribute(L"two", L"B", L"b");
+    r.DeleteAttribute(L"c");
+    r.AddAttribute(L"d", L"4");
+    r.DeleteAttribute(r.GetAttribute(0).name);
+    r.UpdateClear(L"K", 0);
+    r.DeleteClear(1);
+    r.AddClear(L"e");
+    CXmlNode x = r.GetChildByName(L"x");
+    x.UpdateAttributeOwned(XmlCopyText(L"Q"), XmlCopyText(L"P"), 0);
+    x.DeleteText(0);  // its only text: the array goes
+    r.AddChild(L"v", false, 0);
+    r.AddChildNode(r.GetChildByName(L"z").GetChild(0), 1);  // w moves up
+    r.GetChildByName(L"y").AddText(L"in y");
+    r.GetChildByName(L"z").DeleteNodeContent();
+    EXPECT_STREQ(kept, L"t2");
+    ++steps;
+  }
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(Dump(parsed), Dump(built));
+  EXPECT_EQ(Dump(parsed),
+            L"r[B=two d=4]{v,w,<!--|K|-->,'T1',x[P=Q],'t2',y{'in y'},'T3',<![CDATA[|e|]]>}");
+  EXPECT_EQ(WriteText(parsed, false), WriteText(built, false));
+}
+
 }  // namespace
