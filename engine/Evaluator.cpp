@@ -141,6 +141,17 @@ CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argum
   return AppendContent(*argument, context, output);
 }
 
+CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
+                             CProcessingContext& context, const CParam*& found) {
+  found = NULL;
+  CErrorText error;
+  if (CheckGivenAndValued(function, argument, displayName, false, error)) return error;
+  CParam* param = NULL;
+  error = FindQualifiedParam(*argument, context, param);
+  found = param;
+  return error;
+}
+
 CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingContext& context,
                                      const CParsePart* argument, const wchar_t* displayName,
                                      bool required, std::wstring& text, CParamPath& path) {

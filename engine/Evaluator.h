@@ -36,6 +36,11 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
 CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
                               CProcessingContext& context, std::wstring& output);
 
+// For an argument that is a qualifier: the parameter it names, without a copy of its value;
+// the errors are EvaluateArgument's.
+CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
+                             CProcessingContext& context, const CParam*& found);
+
 // An argument whose value names a parameter: evaluated as a text, which is then parsed as a
 // qualifier into path. An absent argument that is not required changes nothing.
 CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingContext& context,

@@ -15,12 +15,32 @@ int CFunctionDecode::SetArgument(const std::wstring& lcName, const CParsePartHan
   return kArgUnknown;
 }
 
+namespace {
+
+// One is the other or inside it.
+bool Overlap(const CParam& a, const CParam& b) {
+  for (const CParam* p = &a; p; p = p->GetParent())
+    if (p == &b) return true;
+  for (const CParam* p = &b; p; p = p->GetParent())
+    if (p == &a) return true;
+  return false;
+}
+
+}  // namespace
+
 CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& output) {
   std::wstring keyword;
   CErrorText error = EvaluateArgument(*this, m_pFrom, L"From", context, keyword, false);
   if (error.IsNotEmpty()) return error;
+  // A tree format reads a qualifier's value where it is (a 10 MB text is not copied), when
+  // nothing can change it before the decoding ends: "to" is a quoted text, and the target
+  // found is neither the parameter, nor inside it, nor holds it.
   std::wstring text;
-  error = EvaluateArgument(*this, m_pWhat, L"What", context, text, false);
+  const CParam* lent = nullptr;
+  if (m_pWhat && m_pWhat->type == PartQualifier && m_pTo && m_pTo->type == PartQuoted)
+    error = FindArgumentParam(*this, m_pWhat, L"What", context, lent);
+  else
+    error = EvaluateArgument(*this, m_pWhat, L"What", context, text, false);
   if (error.IsNotEmpty()) return error;
 
   // The target is found after the last argument was evaluated, and cleared before the
@@ -32,6 +52,10 @@ CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& o
     error = EvaluateParamPathArgument(*this, context, m_pTo, L"To", true, qualifier, path);
     if (error.IsNotEmpty()) return error;
     context.GetParams().Find(path, target, true);
+    if (lent && target && Overlap(*lent, *target)) {  // clearing the target would change it
+      text = lent->GetValue();
+      lent = nullptr;
+    }
     if (target) target->Clear();
   }
 
@@ -39,6 +63,10 @@ CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& o
   if (!format) {
     AddUnknownOptionError(error, keyword, *m_pFrom);
     return error;
+  }
+  if (lent && !format->isTree) {
+    text = lent->GetValue();
+    lent = nullptr;
   }
   if (!format->isTree) {
     if (format->decodeText) format->decodeText(text);
@@ -53,7 +81,7 @@ CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& o
     std::wstring none;
     return EvaluateArgument(*this, m_pTo, L"To", context, none, false);  // 40098 for "To"
   }
-  if (target) error = format->decodeTree(*target, text);
+  if (target) error = format->decodeTree(*target, lent ? lent->GetValue() : text);
   return error;
 }
 
