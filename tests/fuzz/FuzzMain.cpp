@@ -5,7 +5,8 @@
 //
 //   quorvel_fuzz [--seconds N] [--seed S] [--jobs N] [--target a,b] [--out DIR] [--tests DIR]
 //                [--max-length N] [--memory-limit-mb N] [--heap-flags HEX] [--validate-every N]
-//                [--real-boxes N]   (one input in N shows real message boxes, 0 none; default 16)
+//                [--real-boxes N]   (one input in N shows real message boxes, 0 none; default 16,
+//                                    and none in the heap-checked children)
 //   quorvel_fuzz --list
 //   quorvel_fuzz --target T --iteration N [--seed S] [--print FILE]   (run or write one input)
 //   quorvel_fuzz --target T --replay FILE [--loops 1]                (run a written input)
@@ -61,6 +62,7 @@ struct COptions {
   unsigned budgetScale = 1;
   unsigned validateEvery = 1;
   unsigned realBoxes = 16;
+  bool realBoxesGiven = false;
   bool list = false;
   bool haveIteration = false;
   uint64_t iteration = 0;
@@ -129,6 +131,7 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.validateEvery = unsigned(_wtoi(value.c_str()));
     } else if (arg == L"--real-boxes") {
       options.realBoxes = unsigned(_wtoi(value.c_str()));
+      options.realBoxesGiven = true;
       SetFuzzRealBoxes(options.realBoxes);
     } else if (arg == L"--iteration") {
       options.haveIteration = true;
@@ -383,7 +386,8 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
                       L" --budget-scale " + std::to_wstring(checked ? 5u * options.budgetScale : options.budgetScale) +
                       L" --heap-checked " + (checked ? L"1" : L"0") +
                       L" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) + L" --validate-every " +
-                      std::to_wstring(options.validateEvery) + L" --real-boxes " + std::to_wstring(options.realBoxes);
+                      std::to_wstring(options.validateEvery) + L" --real-boxes " +
+                      std::to_wstring(checked && !options.realBoxesGiven ? 0u : options.realBoxes);
   if (!options.targets.empty()) {
     std::string names;
     for (const std::string& name : options.targets) names += (names.empty() ? "" : ",") + name;
