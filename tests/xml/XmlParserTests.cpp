@@ -140,6 +140,17 @@ struct TreeCase {
   const wchar_t* tree;
 };
 
+// Each text parses with its code into its tree (as Dump writes it).
+template <size_t N>
+void ExpectTrees(const TreeCase (&cases)[N]) {
+  for (const TreeCase& c : cases) {
+    XmlParseResult result;
+    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
+    EXPECT_EQ(result.errorCode, c.code) << c.text;
+    EXPECT_EQ(Dump(node), c.tree) << c.text;
+  }
+}
+
 TEST_F(XmlParse, Trees) {
   const TreeCase cases[] = {
       {L"<a><b></a>", 1, L"a{b}"},
@@ -178,12 +189,7 @@ TEST_F(XmlParse, Trees) {
       {L"<r><?pi x='1'?><c/></r>", 0, L"r{?pi[x=1],c}"},
       {L"<a x='1'/>trailing", 0, L"#{a[x=1],'trailing'}"},
   };
-  for (const TreeCase& c : cases) {
-    XmlParseResult result;
-    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
-    EXPECT_EQ(result.errorCode, c.code) << c.text;
-    EXPECT_EQ(Dump(node), c.tree) << c.text;
-  }
+  ExpectTrees(cases);
 }
 
 TEST_F(XmlParse, FirstTag) {
@@ -427,10 +433,5 @@ TEST_F(XmlParse, CommentsAfterTextsStayUnlessATextFollows) {
       {L"x<!--c-->&bad;", 2, L"#{'x',<!--|c|-->}"},
       {L"<r><a>x<!--c--></a>y</r>", 0, L"r{a{'x',<!--|c|-->},'y'}"},
   };
-  for (const TreeCase& c : cases) {
-    XmlParseResult result;
-    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
-    EXPECT_EQ(result.errorCode, c.code) << c.text;
-    EXPECT_EQ(Dump(node), c.tree) << c.text;
-  }
+  ExpectTrees(cases);
 }
