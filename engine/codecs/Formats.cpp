@@ -31,20 +31,20 @@ void DecodeFirstCsvRecord(CParam& target, const std::wstring& text) {
 }
 
 const CFormat kFormats[] = {
-    {L"xml", false, &EncodeXml, &DecodeXml, nullptr, nullptr},
-    {L"xmltree", true, nullptr, nullptr, &EncodeXmlTree, &DecodeXmlTree},
-    {L"html", false, &EncodeHtml, &DecodeHtml, nullptr, nullptr},
-    {L"url", false, &EncodeUrl, &DecodeUrl, nullptr, nullptr},
-    {L"urlparams", true, nullptr, nullptr, &Infallible<EncodeUrlParams>, &Infallible<DecodeUrlParams>},
-    {L"csv", false, &EncodeCsv, &DecodeCsv, nullptr, nullptr},
-    {L"csvline", true, nullptr, nullptr, &Infallible<EncodeCsvLine>, &Infallible<DecodeFirstCsvRecord>},
-    {L"csvlines", true, nullptr, nullptr, &Infallible<EncodeCsvLines>, &Infallible<DecodeCsvLines>},
-    {L"tsv", false, &EncodeTsv, nullptr, nullptr, nullptr},
-    {L"tsvline", true, nullptr, nullptr, &Infallible<EncodeTsvLine>, &Infallible<DecodeTsvLine>},
-    {L"tsvlines", true, nullptr, nullptr, &Infallible<EncodeTsvLines>, &Infallible<DecodeTsvLines>},
-    {L"rtf", false, &EncodeRtf, &DecodeRtf, nullptr, nullptr},
-    {L"quorvelscript", false, &EncodeScript, &DecodeScript, nullptr, nullptr},
-    {L"quorvelliteral", false, &EncodeLiteral, &DecodeLiteral, nullptr, nullptr},
+    {L"xml", false, &EncodeXml, &DecodeXml, nullptr, nullptr, &EncodeXmlTo},
+    {L"xmltree", true, nullptr, nullptr, &EncodeXmlTree, &DecodeXmlTree, nullptr},
+    {L"html", false, &EncodeHtml, &DecodeHtml, nullptr, nullptr, &EncodeHtmlTo},
+    {L"url", false, &EncodeUrl, &DecodeUrl, nullptr, nullptr, nullptr},
+    {L"urlparams", true, nullptr, nullptr, &Infallible<EncodeUrlParams>, &Infallible<DecodeUrlParams>, nullptr},
+    {L"csv", false, &EncodeCsv, &DecodeCsv, nullptr, nullptr, nullptr},
+    {L"csvline", true, nullptr, nullptr, &Infallible<EncodeCsvLine>, &Infallible<DecodeFirstCsvRecord>, nullptr},
+    {L"csvlines", true, nullptr, nullptr, &Infallible<EncodeCsvLines>, &Infallible<DecodeCsvLines>, nullptr},
+    {L"tsv", false, &EncodeTsv, nullptr, nullptr, nullptr, nullptr},
+    {L"tsvline", true, nullptr, nullptr, &Infallible<EncodeTsvLine>, &Infallible<DecodeTsvLine>, nullptr},
+    {L"tsvlines", true, nullptr, nullptr, &Infallible<EncodeTsvLines>, &Infallible<DecodeTsvLines>, nullptr},
+    {L"rtf", false, &EncodeRtf, &DecodeRtf, nullptr, nullptr, nullptr},
+    {L"quorvelscript", false, &EncodeScript, &DecodeScript, nullptr, nullptr, nullptr},
+    {L"quorvelliteral", false, &EncodeLiteral, &DecodeLiteral, nullptr, nullptr, nullptr},
 };
 
 const CFormat* FindFormat(const std::wstring& keyword, bool encoding) {

@@ -12,6 +12,8 @@ class CParam;
 
 // Changes the text in place.
 typedef void (*TextCodec)(std::wstring& text);
+// The same into another text, for a text that must stay as it is (a parameter's value).
+typedef void (*TextEncoderTo)(const std::wstring& text, std::wstring& output);
 // Replaces the output by the encoding of the parameter's sub-parameters (the parameter's own
 // name and value are never read); an error text when the text cannot be made.
 typedef CErrorText (*TreeEncoder)(const CParam& param, std::wstring& output);
@@ -26,6 +28,7 @@ struct CFormat {
   TextCodec decodeText;  // text formats; null: decoding leaves the text unchanged
   TreeEncoder encodeTree;  // tree formats
   TreeDecoder decodeTree;  // tree formats
+  TextEncoderTo encodeTextTo;  // text formats; null: a copy encoded in place
 };
 
 // The row of a keyword (compared without regard to case), or null when none matches. A tree

@@ -33,8 +33,9 @@ inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
   return e >= 0 && size_t(e) < entityCount ? &kEntities[e] : nullptr;
 }
 
-// Two passes: the length of the result first, then every unit written once into it.
-void Encode(std::wstring& text, size_t entityCount) {
+// Two passes: the length of the result first, then every unit written once into output
+// (which may not be text).
+void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount) {
   const size_t n = text.size();
   size_t first = n, extra = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -43,10 +44,13 @@ void Encode(std::wstring& text, size_t entityCount) {
       extra += entity->length - 1;
     }
   }
-  if (first == n) return;
-  std::wstring result(n + extra, L'\0');
+  if (first == n) {
+    output = text;
+    return;
+  }
+  output.assign(n + extra, L'\0');
   const wchar_t* in = text.data();
-  wchar_t* out = &result[0];
+  wchar_t* out = &output[0];
   std::wmemcpy(out, in, first);
   out += first;
   for (size_t i = first; i < n; ++i) {
@@ -57,6 +61,16 @@ void Encode(std::wstring& text, size_t entityCount) {
       *out++ = in[i];
     }
   }
+}
+
+// In place: a new text only when an entity is needed.
+void Encode(std::wstring& text, size_t entityCount) {
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && !EntityOf(text[i], entityCount)) ++i;
+  if (i == n) return;
+  std::wstring result;
+  EncodeTo(text, result, entityCount);
   text.swap(result);
 }
 
@@ -88,6 +102,8 @@ void Decode(std::wstring& text, size_t entityCount) {
 
 void EncodeXml(std::wstring& text) { Encode(text, kXmlEntities); }
 void EncodeHtml(std::wstring& text) { Encode(text, kHtmlEntities); }
+void EncodeXmlTo(const std::wstring& text, std::wstring& output) { EncodeTo(text, output, kXmlEntities); }
+void EncodeHtmlTo(const std::wstring& text, std::wstring& output) { EncodeTo(text, output, kHtmlEntities); }
 void DecodeXml(std::wstring& text) { Decode(text, kXmlEntities); }
 void DecodeHtml(std::wstring& text) { Decode(text, kHtmlEntities); }
 

@@ -9,6 +9,9 @@ namespace NQuorvel {
 // entity; one pass.
 void EncodeXml(std::wstring& text);
 void EncodeHtml(std::wstring& text);
+// The same written into output, text unchanged.
+void EncodeXmlTo(const std::wstring& text, std::wstring& output);
+void EncodeHtmlTo(const std::wstring& text, std::wstring& output);
 
 // "&lt;", "&gt;", "&quot;", "&apos;" (xml only) and, last, "&amp;" back to their characters;
 // one pass, so "&amp;lt;" gives "&lt;". Other entities and a lone "&" stay as they are.

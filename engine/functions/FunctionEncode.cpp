@@ -18,6 +18,14 @@ CErrorText CFunctionEncode::Execute(CProcessingContext& context, std::wstring& o
   CErrorText error = EvaluateArgument(*this, m_pFor, L"For", context, keyword, false);
   if (error.IsNotEmpty()) return error;
   const CFormat* format = FindEncodeFormat(keyword);
+  if (format && !format->isTree && format->encodeTextTo && m_pWhat && m_pWhat->type == PartQualifier) {
+    // The value encoded from where it is, without a copy first.
+    const CParam* what = nullptr;
+    error = FindArgumentParam(*this, m_pWhat, L"What", context, what);
+    if (error.IsNotEmpty()) return error;
+    format->encodeTextTo(what->GetValue(), output);
+    return error;
+  }
   if (format && !format->isTree) {
     // A text format reads the value only: no copy of the parameter's subtree.
     std::wstring text;
