@@ -120,7 +120,7 @@ bool CXmlTreeSink::AppendChars(CFrame& frame, const wchar_t* text, size_t length
   if (!GrowFrameArray(frame.chars, frame.charCapacity, frame.charCount + length + 1))
     return false;
   offset = frame.charCount;
-  memcpy(frame.chars + offset, text, length * sizeof(wchar_t));
+  if (length) memcpy(frame.chars + offset, text, length * sizeof(wchar_t));
   frame.chars[offset + length] = 0;
   frame.charCount += length + 1;
   return true;
@@ -236,7 +236,7 @@ XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
   }
   area += orderBytes;
   wchar_t* chars = reinterpret_cast<wchar_t*>(area);
-  memcpy(chars, frame.chars, frame.charCount * sizeof(wchar_t));
+  if (frame.charCount) memcpy(chars, frame.chars, frame.charCount * sizeof(wchar_t));  // chars may be null
   if (frame.name) {
     record->name = chars + frame.charCount;
     memcpy(record->name, frame.name, frame.nameLength * sizeof(wchar_t));
