@@ -13,17 +13,16 @@
 #include "engine/ProcessingContext.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/TextEncoding.h"
+#include "tests/engine/FixtureFile.h"
 
 using namespace NQuorvel;
 
 namespace {
 
-struct Section {
-  std::wstring name;
-  std::wstring arg;  // e.g. the file name
-  std::wstring option;  // e.g. the encoding, or "escaped"
-  std::wstring body;
-};
+typedef NQuorvelFixtures::CFixtureSection Section;
+using NQuorvelFixtures::FixtureLines;
+using NQuorvelFixtures::ParseFixture;
+using NQuorvelFixtures::UnescapeFixture;
 
 std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
@@ -53,114 +52,8 @@ std::wstring FromUtf8(const std::string& bytes) {
   return text;
 }
 
-std::string ToCodePage(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, NULL, NULL);
-  return bytes;
-}
-
-std::wstring Unescape(const std::wstring& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'\\' || i + 1 >= text.size()) {
-      out += text[i];
-      continue;
-    }
-    wchar_t c = text[++i];
-    if (c == L'r') out += L'\r';
-    else if (c == L'n') out += L'\n';
-    else if (c == L't') out += L'\t';
-    else if (c == L'\\') out += L'\\';
-    else if (c == L'u' && i + 4 < text.size()) {
-      out += wchar_t(std::stoul(text.substr(i + 1, 4), nullptr, 16));
-      i += 4;
-    } else {
-      out += L'\\';
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::vector<std::wstring> Lines(const std::wstring& body) {
-  std::vector<std::wstring> lines;
-  size_t from = 0;
-  for (;;) {
-    size_t pos = body.find(L'\n', from);
-    lines.push_back(body.substr(from, pos == std::wstring::npos ? std::wstring::npos : pos - from));
-    if (pos == std::wstring::npos) return lines;
-    from = pos + 1;
-  }
-}
-
-std::vector<Section> ParseFixture(const std::wstring& text) {
-  std::vector<Section> sections;
-  std::vector<std::wstring> lines = Lines(text);
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();  // the file's final line feed
-  Section* current = NULL;
-  bool first = true;
-  for (const std::wstring& line : lines) {
-    if (line.compare(0, 4, L"=== ") == 0) {
-      Section s;
-      std::vector<std::wstring> words;
-      size_t from = 4;
-      while (from < line.size()) {
-        size_t end = line.find(L' ', from);
-        if (end == std::wstring::npos) end = line.size();
-        if (end > from) words.push_back(line.substr(from, end - from));
-        from = end + 1;
-      }
-      if (!words.empty()) s.name = words[0];
-      if (s.name == L"file" || s.name == L"expect-file") {
-        if (words.size() > 1) s.arg = words[1];
-        if (words.size() > 2) s.option = words[2];
-      } else if (words.size() > 1) {
-        s.option = words[1];
-      }
-      sections.push_back(s);
-      current = &sections.back();
-      first = true;
-      continue;
-    }
-    if (!current) continue;
-    if (!first) current->body += L'\n';
-    current->body += line;
-    first = false;
-  }
-  for (Section& s : sections)
-    if (s.option == L"escaped") s.body = Unescape(s.body);
-  return sections;
-}
-
-std::string HexBytes(const std::wstring& body) {
-  std::string bytes, digits;
-  for (wchar_t c : body)
-    if (iswxdigit(c)) digits += char(c);
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes += char(std::stoi(digits.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
 // The bytes of a file section in its encoding.
-std::string EncodeFileBody(const Section& s) {
-  const std::wstring& e = s.option;
-  if (e == L"hex") return HexBytes(s.body);
-  if (e == L"ansi") return ToCodePage(s.body, 1252);
-  if (e == L"utf16le" || e == L"utf16lebom" || e == L"utf16be" || e == L"utf16bebom") {
-    bool be = e.compare(0, 7, L"utf16be") == 0;
-    std::string bytes;
-    if (e.size() > 7 && e.compare(e.size() - 3, 3, L"bom") == 0) bytes = be ? "\xFE\xFF" : "\xFF\xFE";
-    for (wchar_t c : s.body) {
-      char lo = char(c & 0xFF), hi = char((c >> 8) & 0xFF);
-      if (be) { bytes += hi; bytes += lo; } else { bytes += lo; bytes += hi; }
-    }
-    return bytes;
-  }
-  std::string bytes = ToCodePage(s.body, CP_UTF8);
-  if (e == L"utf8bom") bytes.insert(0, "\xEF\xBB\xBF");
-  return bytes;
-}
+std::string EncodeFileBody(const Section& s) { return NQuorvelFixtures::FixtureFileBytes(s.body, s.option); }
 
 std::wstring MakeTempFolder() {
   wchar_t base[MAX_PATH];
@@ -216,7 +109,7 @@ std::vector<std::wstring> FindFixtures(const std::wstring& folder) {
   return found;
 }
 
-std::string Narrow(const std::wstring& text) { return ToCodePage(text, CP_UTF8); }
+std::string Narrow(const std::wstring& text) { return NQuorvelFixtures::FixtureToCodePage(text, CP_UTF8); }
 
 // Visible form of a text in failure messages: control characters escaped.
 std::string Show(const std::wstring& text) {
@@ -251,13 +144,13 @@ void RunFixture(const std::wstring& file) {
       if (s.name == L"file") {
         ASSERT_TRUE(WriteBytes(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
       } else if (s.name == L"params") {
-        for (const std::wstring& line : Lines(s.body)) {
+        for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;
           size_t eq = line.find(L'=');
           ASSERT_NE(eq, std::wstring::npos) << Narrow(line);
           CParam* p = FindParam(context, line.substr(0, eq), true);
           ASSERT_TRUE(p) << "bad qualifier " << Narrow(line);
-          p->SetValue(Unescape(line.substr(eq + 1)));
+          p->SetValue(UnescapeFixture(line.substr(eq + 1)));
         }
       }
     }
@@ -271,14 +164,14 @@ void RunFixture(const std::wstring& file) {
       EXPECT_EQ(Show(result), Show(output->body));
     } else {
       std::wstring expected;
-      std::vector<std::wstring> lines = Lines(error->body);
+      std::vector<std::wstring> lines = FixtureLines(error->body);
       for (size_t i = 0; i < lines.size(); ++i) expected += (i ? L"\r\n" : L"") + lines[i];
       EXPECT_EQ(Show(outcome.GetErrorText()), Show(expected));
     }
 
     for (const Section& s : sections) {
       if (s.name == L"expect-params") {
-        for (const std::wstring& line : Lines(s.body)) {
+        for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;
           if (line[0] == L'!') {
             EXPECT_EQ(FindParam(context, line.substr(1), false), nullptr) << "exists: " << Narrow(line);
@@ -291,7 +184,7 @@ void RunFixture(const std::wstring& file) {
             ADD_FAILURE() << "missing parameter " << Narrow(line.substr(0, eq));
             continue;
           }
-          EXPECT_EQ(Show(p->GetValue()), Show(Unescape(line.substr(eq + 1)))) << Narrow(line.substr(0, eq));
+          EXPECT_EQ(Show(p->GetValue()), Show(UnescapeFixture(line.substr(eq + 1)))) << Narrow(line.substr(0, eq));
         }
       } else if (s.name == L"expect-file") {
         std::string actual = ReadBytes(folder + L"\\" + s.arg);

@@ -9,8 +9,10 @@
 #include "engine/ParsePart.h"
 #include "engine/Parser.h"
 #include "foundation/CaseFold.h"
+#include "tests/engine/FixtureFile.h"
 
 using namespace NQuorvel;
+using namespace NQuorvelFixtures;
 
 namespace {
 
@@ -27,50 +29,6 @@ std::vector<std::wstring> SplitLines(const std::wstring& text) {
     if (at == std::wstring::npos) return lines;
     from = at + 1;
   }
-}
-
-int HexValue(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
-}
-
-// Reads n hexadecimal digits at i; -1 when they are not there.
-long HexAt(const std::wstring& text, size_t i, size_t n) {
-  if (i + n > text.size()) return -1;
-  long value = 0;
-  for (size_t k = 0; k < n; ++k) {
-    int d = HexValue(text[i + k]);
-    if (d < 0) return -1;
-    value = value * 16 + d;
-  }
-  return value;
-}
-
-// The escapes of template fixtures: \r \n \t \\ \uXXXX.
-std::wstring UnescapeFixture(const std::wstring& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != L'\\' || i + 1 >= text.size()) {
-      out += text[i];
-      continue;
-    }
-    wchar_t c = text[++i];
-    long u;
-    if (c == L'r') out += L'\r';
-    else if (c == L'n') out += L'\n';
-    else if (c == L't') out += L'\t';
-    else if (c == L'\\') out += L'\\';
-    else if (c == L'u' && (u = HexAt(text, i + 1, 4)) >= 0) {
-      out += wchar_t(u);
-      i += 4;
-    } else {
-      out += L'\\';
-      out += c;
-    }
-  }
-  return out;
 }
 
 // The escapes of end-to-end fixtures: \\ \n \r \t \s \xHH \uHHHH \{ and {DIR}.
@@ -93,10 +51,10 @@ std::wstring UnescapeEndToEnd(const std::wstring& text) {
     else if (c == L't') out += L'\t';
     else if (c == L's') out += L' ';
     else if (c == L'{') out += L'{';
-    else if (c == L'x' && (u = HexAt(text, i + 1, 2)) >= 0) {
+    else if (c == L'x' && (u = FixtureHexAt(text, i + 1, 2)) >= 0) {
       out += wchar_t(u);
       i += 2;
-    } else if (c == L'u' && (u = HexAt(text, i + 1, 4)) >= 0) {
+    } else if (c == L'u' && (u = FixtureHexAt(text, i + 1, 4)) >= 0) {
       out += wchar_t(u);
       i += 4;
     } else {
@@ -106,54 +64,8 @@ std::wstring UnescapeEndToEnd(const std::wstring& text) {
   return out;
 }
 
-std::string HexBytes(const std::wstring& body) {
-  std::string bytes;
-  int high = -1;
-  for (wchar_t c : body) {
-    int d = HexValue(c);
-    if (d < 0) continue;
-    if (high < 0) {
-      high = d;
-    } else {
-      bytes += char(high * 16 + d);
-      high = -1;
-    }
-  }
-  return bytes;
-}
-
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
-  std::string bytes(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, NULL, NULL);
-  return bytes;
-}
-
-// The bytes of a fixture file in one of the fixture encodings.
-std::string EncodeFileBody(const std::wstring& body, const std::wstring& encoding) {
-  if (encoding == L"hex") return HexBytes(body);
-  if (encoding == L"ansi") return ToCodePage(body, 1252);
-  if (encoding == L"bytes") {
-    std::string bytes;
-    for (wchar_t c : body) bytes += char(c & 0xFF);
-    return bytes;
-  }
-  if (encoding.compare(0, 5, L"utf16") == 0) {
-    bool be = encoding.compare(0, 7, L"utf16be") == 0;
-    std::string bytes;
-    if (encoding.size() > 3 && encoding.compare(encoding.size() - 3, 3, L"bom") == 0)
-      bytes = be ? "\xFE\xFF" : "\xFF\xFE";
-    for (wchar_t c : body) {
-      char lo = char(c & 0xFF), hi = char((c >> 8) & 0xFF);
-      bytes += be ? hi : lo;
-      bytes += be ? lo : hi;
-    }
-    return bytes;
-  }
-  std::string bytes = FuzzToUtf8(body);
-  if (encoding == L"utf8bom") bytes.insert(0, "\xEF\xBB\xBF");
-  return bytes;
+  return NQuorvelFixtures::FixtureToCodePage(text, codePage);
 }
 
 // Windows argument quoting: what the splitter reads back as the same item.
@@ -299,45 +211,11 @@ void CFuzzSeeds::Load(const std::wstring& testsFolder) {
 void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
   std::string bytes;
   if (!FuzzReadFile(path, bytes)) return;
-  std::vector<std::wstring> lines = SplitLines(FuzzFromUtf8(bytes));
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  struct Section {
-    std::wstring name, arg, option, body;
-    bool first = true;
-  };
-  std::vector<Section> sections;
-  for (const std::wstring& line : lines) {
-    if (line.compare(0, 4, L"=== ") == 0) {
-      Section s;
-      std::vector<std::wstring> words;
-      size_t from = 4;
-      while (from < line.size()) {
-        size_t end = line.find(L' ', from);
-        if (end == std::wstring::npos) end = line.size();
-        if (end > from) words.push_back(line.substr(from, end - from));
-        from = end + 1;
-      }
-      if (!words.empty()) s.name = words[0];
-      if (s.name == L"file" || s.name == L"expect-file") {
-        if (words.size() > 1) s.arg = words[1];
-        if (words.size() > 2) s.option = words[2];
-      } else if (words.size() > 1) {
-        s.option = words[1];
-      }
-      sections.push_back(s);
-      continue;
-    }
-    if (sections.empty()) continue;
-    Section& s = sections.back();
-    if (!s.first) s.body += L'\n';
-    s.body += line;
-    s.first = false;
-  }
+  std::vector<CFixtureSection> sections = ParseFixture(FuzzFromUtf8(bytes));
   CFuzzSeed seed;
   seed.origin = path;
   bool hasTemplate = false;
-  for (Section& s : sections) {
-    if (s.option == L"escaped") s.body = UnescapeFixture(s.body);
+  for (const CFixtureSection& s : sections) {
     if (s.name == L"template") {
       seed.text = s.body;
       hasTemplate = true;
@@ -351,7 +229,7 @@ void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
     } else if (s.name == L"file") {
       CFuzzSeedFile file;
       file.name = s.arg;
-      file.bytes = EncodeFileBody(s.body, s.option);
+      file.bytes = FixtureFileBytes(s.body, s.option);
       seed.files.push_back(file);
       Add(L"text", s.body, path);
     }
@@ -405,7 +283,7 @@ void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
     seed.text += QuoteArgument(item);
   }
   for (const File& file : files) {
-    if (file.created) seed.files.push_back(CFuzzSeedFile{file.name, EncodeFileBody(file.data, file.encoding)});
+    if (file.created) seed.files.push_back(CFuzzSeedFile{file.name, FixtureFileBytes(file.data, file.encoding)});
     if (file.data.empty()) continue;
     Add(L"template", file.data, path);
     Add(L"cmdline", file.data, path);
@@ -473,13 +351,13 @@ void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
         case L'x': {
           size_t k = j + 1;
           long value = 0;
-          while (k < source.size() && HexValue(source[k]) >= 0 && k < j + 5) value = value * 16 + HexValue(source[k++]);
+          while (k < source.size() && FixtureHexValue(source[k]) >= 0 && k < j + 5) value = value * 16 + FixtureHexValue(source[k++]);
           text += wchar_t(value);
           j = k - 1;
           break;
         }
         case L'u':
-          if ((u = HexAt(source, j + 1, 4)) >= 0) {
+          if ((u = FixtureHexAt(source, j + 1, 4)) >= 0) {
             text += wchar_t(u);
             j += 4;
           }

@@ -1,0 +1,165 @@
+// Reading template fixture files (*.qtest; the format is in fixtures/README.md), shared by the
+// fixture runner and the fuzz program, which takes the fixtures as seeds.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace NQuorvelFixtures {
+
+struct CFixtureSection {
+  std::wstring name;
+  std::wstring arg;     // e.g. the file name
+  std::wstring option;  // e.g. the encoding, or "escaped"
+  std::wstring body;
+};
+
+// The text's lines, split at line feeds (a carriage return stays part of its line).
+inline std::vector<std::wstring> FixtureLines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  size_t from = 0;
+  for (;;) {
+    size_t pos = text.find(L'\n', from);
+    lines.push_back(text.substr(from, pos == std::wstring::npos ? std::wstring::npos : pos - from));
+    if (pos == std::wstring::npos) return lines;
+    from = pos + 1;
+  }
+}
+
+inline int FixtureHexValue(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
+}
+
+// n hexadecimal digits at i; -1 when they are not there.
+inline long FixtureHexAt(const std::wstring& text, size_t i, size_t n) {
+  if (i + n > text.size()) return -1;
+  long value = 0;
+  for (size_t k = 0; k < n; ++k) {
+    int d = FixtureHexValue(text[i + k]);
+    if (d < 0) return -1;
+    value = value * 16 + d;
+  }
+  return value;
+}
+
+// The escapes of fixtures: \r \n \t \\ \uXXXX; any other backslash stays.
+inline std::wstring UnescapeFixture(const std::wstring& text) {
+  std::wstring out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != L'\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
+    }
+    wchar_t c = text[++i];
+    long u;
+    if (c == L'r') out += L'\r';
+    else if (c == L'n') out += L'\n';
+    else if (c == L't') out += L'\t';
+    else if (c == L'\\') out += L'\\';
+    else if (c == L'u' && (u = FixtureHexAt(text, i + 1, 4)) >= 0) {
+      out += wchar_t(u);
+      i += 4;
+    } else {
+      out += L'\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The sections of a fixture text; bodies marked "escaped" are unescaped.
+inline std::vector<CFixtureSection> ParseFixture(const std::wstring& text) {
+  std::vector<CFixtureSection> sections;
+  std::vector<std::wstring> lines = FixtureLines(text);
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();  // the file's final line feed
+  bool first = true;
+  for (const std::wstring& line : lines) {
+    if (line.compare(0, 4, L"=== ") == 0) {
+      CFixtureSection s;
+      std::vector<std::wstring> words;
+      size_t from = 4;
+      while (from < line.size()) {
+        size_t end = line.find(L' ', from);
+        if (end == std::wstring::npos) end = line.size();
+        if (end > from) words.push_back(line.substr(from, end - from));
+        from = end + 1;
+      }
+      if (!words.empty()) s.name = words[0];
+      if (s.name == L"file" || s.name == L"expect-file") {
+        if (words.size() > 1) s.arg = words[1];
+        if (words.size() > 2) s.option = words[2];
+      } else if (words.size() > 1) {
+        s.option = words[1];
+      }
+      sections.push_back(s);
+      first = true;
+      continue;
+    }
+    if (sections.empty()) continue;
+    if (!first) sections.back().body += L'\n';
+    sections.back().body += line;
+    first = false;
+  }
+  for (CFixtureSection& s : sections)
+    if (s.option == L"escaped") s.body = UnescapeFixture(s.body);
+  return sections;
+}
+
+inline std::string FixtureToCodePage(const std::wstring& text, UINT codePage) {
+  if (text.empty()) return std::string();
+  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
+  std::string bytes(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, NULL, NULL);
+  return bytes;
+}
+
+// Pairs of hexadecimal digits as bytes; other characters are skipped.
+inline std::string FixtureHexBytes(const std::wstring& body) {
+  std::string bytes;
+  int high = -1;
+  for (wchar_t c : body) {
+    int d = FixtureHexValue(c);
+    if (d < 0) continue;
+    if (high < 0) {
+      high = d;
+    } else {
+      bytes += char(high * 16 + d);
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+// The bytes of a file body in a fixture encoding: utf8 (default), utf8bom, ansi, utf16le,
+// utf16lebom, utf16be, utf16bebom, hex, or bytes (each unit's low byte).
+inline std::string FixtureFileBytes(const std::wstring& body, const std::wstring& encoding) {
+  if (encoding == L"hex") return FixtureHexBytes(body);
+  if (encoding == L"ansi") return FixtureToCodePage(body, 1252);
+  if (encoding == L"bytes") {
+    std::string bytes;
+    for (wchar_t c : body) bytes += char(c & 0xFF);
+    return bytes;
+  }
+  if (encoding.compare(0, 5, L"utf16") == 0) {
+    bool be = encoding.compare(0, 7, L"utf16be") == 0;
+    std::string bytes;
+    if (encoding.size() > 3 && encoding.compare(encoding.size() - 3, 3, L"bom") == 0)
+      bytes = be ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t c : body) {
+      char lo = char(c & 0xFF), hi = char((c >> 8) & 0xFF);
+      bytes += be ? hi : lo;
+      bytes += be ? lo : hi;
+    }
+    return bytes;
+  }
+  std::string bytes = FixtureToCodePage(body, CP_UTF8);
+  if (encoding == L"utf8bom") bytes.insert(0, "\xEF\xBB\xBF");
+  return bytes;
+}
+
+}  // namespace NQuorvelFixtures
