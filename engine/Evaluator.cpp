@@ -28,14 +28,10 @@ CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& co
   // A qualifier of one short name (the common case in loop bodies) is looked up through a
   // folded copy on the stack, without a parsed path.
   const std::wstring& qualifier = argument.value;
-  wchar_t folded[64];
-  bool simple = !qualifier.empty() && qualifier.size() <= sizeof(folded) / sizeof(folded[0]);
-  for (size_t i = 0; simple && i < qualifier.size(); ++i) {
-    simple = IsNameChar(qualifier[i]);
-    folded[i] = FoldLowerAZ(qualifier[i]);
-  }
+  bool simple = !qualifier.empty() && qualifier.size() <= 64;
+  for (size_t i = 0; simple && i < qualifier.size(); ++i) simple = IsNameChar(qualifier[i]);
   if (simple) {
-    found = context.GetParams().GetRoot().FindChildByLowerName(std::wstring_view(folded, qualifier.size()));
+    found = context.GetParams().GetRoot().FindChildByLowerName(CFoldedName(qualifier).View());
   } else {
     CParamPath path;
     error = ParseQualifier(qualifier, argument.position, argument.name, path);

@@ -126,17 +126,9 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
     FunctionName unused;
     return CUserFunctions::CheckName(name, position, unused);  // its message
   }
-  // Folded on the stack for the common short names; no text is made for the lookups.
-  wchar_t folded[32];
-  std::wstring longName;
-  std::wstring_view lowerName;
-  if (name.size() <= sizeof(folded) / sizeof(folded[0])) {
-    for (size_t i = 0; i < name.size(); ++i) folded[i] = FoldLowerAZ(name[i]);
-    lowerName = std::wstring_view(folded, name.size());
-  } else {
-    longName = ToLowerCopy(name);
-    lowerName = longName;
-  }
+  // Folded on the stack: no text is made for the lookups.
+  const CFoldedName folded(name);
+  const std::wstring_view lowerName = folded.View();
   // A user function of the name hides a built-in; the call keeps its own handle to the
   // definition, so the definition outlives the call even when the call deletes it.
   if (const CUserFunctions::DefinitionList* definitions = functions.Find(lowerName)) {

@@ -100,29 +100,6 @@ uint32_t HashText(std::wstring_view text) {
   return Mix(h);
 }
 
-// ToLowerCopy of a name, on the stack unless it is long, for lookups that make no text.
-class CFoldedName {
-public:
-  explicit CFoldedName(std::wstring_view name) : m_Size(name.size()) {
-    wchar_t* to = m_Stack;
-    if (name.size() > kStackUnits) {
-      m_Heap.resize(name.size());
-      to = &m_Heap[0];
-    }
-    for (size_t i = 0; i < name.size(); ++i) to[i] = FoldLowerAZ(name[i]);
-  }
-  virtual ~CFoldedName() {}
-  std::wstring_view View() const {
-    return std::wstring_view(m_Size > kStackUnits ? m_Heap.data() : m_Stack, m_Size);
-  }
-
-private:
-  static const size_t kStackUnits = 64;
-  wchar_t m_Stack[kStackUnits];
-  std::wstring m_Heap;
-  size_t m_Size;
-};
-
 }  // namespace
 
 struct CParam::CNameBlock {

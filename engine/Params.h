@@ -125,6 +125,8 @@ public:
   // target may overlap (either inside the other's subtree): the copy then goes through a
   // detached temporary, so nothing is lost or copied twice.
   void CopyFrom(const CParam& source);
+  // The other parameter is this one, inside it, or holds it.
+  bool OverlapsWith(const CParam& other) const;
 
   // A generated name that no sub-parameter of this one has yet: "Param" and the next number
   // of the process-wide counter (numbers taken here are skipped, never reused).
@@ -170,7 +172,6 @@ private:
   void RebuildIndex(uint32_t slots);
   // Makes value and subtree a copy of the source's, which must not overlap this one.
   void CopySubtreeFrom(const CParam& source);
-  bool OverlapsWith(const CParam& other) const;
   // The blocks of all names, so that equal names share one.
   struct CNameTable;
   static CNameTable& Names();

@@ -34,8 +34,8 @@ inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
 }
 
 // Two passes: the length of the result first, then every unit written once into output
-// (which may not be text).
-void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount) {
+// (which may not be text). False, with output untouched, when no character needs an entity.
+bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCount) {
   const size_t n = text.size();
   size_t first = n, extra = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -44,10 +44,7 @@ void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount
       extra += entity->length - 1;
     }
   }
-  if (first == n) {
-    output = text;
-    return;
-  }
+  if (first == n) return false;
   output.assign(n + extra, L'\0');
   const wchar_t* in = text.data();
   wchar_t* out = &output[0];
@@ -61,17 +58,17 @@ void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount
       *out++ = in[i];
     }
   }
+  return true;
+}
+
+void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount) {
+  if (!EncodeInto(text, output, entityCount)) output = text;
 }
 
 // In place: a new text only when an entity is needed.
 void Encode(std::wstring& text, size_t entityCount) {
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n && !EntityOf(text[i], entityCount)) ++i;
-  if (i == n) return;
   std::wstring result;
-  EncodeTo(text, result, entityCount);
-  text.swap(result);
+  if (EncodeInto(text, result, entityCount)) text.swap(result);
 }
 
 void Decode(std::wstring& text, size_t entityCount) {

@@ -15,19 +15,6 @@ int CFunctionDecode::SetArgument(const std::wstring& lcName, const CParsePartHan
   return kArgUnknown;
 }
 
-namespace {
-
-// One is the other or inside it.
-bool Overlap(const CParam& a, const CParam& b) {
-  for (const CParam* p = &a; p; p = p->GetParent())
-    if (p == &b) return true;
-  for (const CParam* p = &b; p; p = p->GetParent())
-    if (p == &a) return true;
-  return false;
-}
-
-}  // namespace
-
 CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& output) {
   std::wstring keyword;
   CErrorText error = EvaluateArgument(*this, m_pFrom, L"From", context, keyword, false);
@@ -52,7 +39,7 @@ CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& o
     error = EvaluateParamPathArgument(*this, context, m_pTo, L"To", true, qualifier, path);
     if (error.IsNotEmpty()) return error;
     context.GetParams().Find(path, target, true);
-    if (lent && target && Overlap(*lent, *target)) {  // clearing the target would change it
+    if (lent && target && lent->OverlapsWith(*target)) {  // clearing the target would change it
       text = lent->GetValue();
       lent = nullptr;
     }
