@@ -18,6 +18,7 @@
 #include "app/StartUp.h"
 #include "dialogs/DialogWindow.h"
 #include "foundation/CaseFold.h"
+#include "tests/dialogs/MessageQueue.h"
 
 namespace window_test {
 
@@ -248,23 +249,8 @@ inline CDialogWindowParams ModalParams(UINT dialogId, HWND parent = NULL) {
   return params;
 }
 
-// Takes a pending WM_QUIT from the thread's queue, giving its exit code.
-inline bool TakeQuitMessage(int* exitCode = nullptr) {
-  MSG msg;
-  if (!PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
-  if (exitCode) *exitCode = static_cast<int>(msg.wParam);
-  return true;
-}
-
-// Dispatches what waits in the thread's queue, without blocking.
-inline void DrainMessages() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); ++i) {
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using message_queue_test::DrainMessages;
+using message_queue_test::TakeQuitMessage;
 
 // The program's path that the test's CApp reads.
 inline std::wstring& ProgramPathForTests() {

@@ -10,6 +10,7 @@
 
 #include "dialogs/DialogWindow.h"
 #include "tests/dialogs/TestResources.h"
+#include "tests/dialogs/MessageQueue.h"
 
 namespace dialogs_test {
 
@@ -88,22 +89,7 @@ inline CDialogWindowParams TestParams(UINT dialogId, bool modal) {
   return params;
 }
 
-// Takes a pending WM_QUIT from the thread's queue, giving its exit code.
-inline bool TakeQuitMessage(int* exitCode = nullptr) {
-  MSG msg;
-  if (!PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
-  if (exitCode) *exitCode = static_cast<int>(msg.wParam);
-  return true;
-}
-
-// Dispatches what is waiting in the thread's queue (never blocks).
-inline void DrainMessages() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE); ++i) {
-    if (msg.message == WM_QUIT) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using message_queue_test::DrainMessages;
+using message_queue_test::TakeQuitMessage;
 
 }  // namespace dialogs_test
