@@ -26,31 +26,12 @@ using NQuorvelFixtures::UnescapeFixture;
 
 std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
+  NQuorvelFixtures::FixtureReadFile(path, bytes);
   return bytes;
 }
 
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) && written == bytes.size();
-  CloseHandle(h);
-  return ok;
-}
-
-std::wstring FromUtf8(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);
-  std::wstring text(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], n);
-  return text;
-}
+using NQuorvelFixtures::FixtureFromUtf8;
+using NQuorvelFixtures::FixtureWriteFile;
 
 // The bytes of a file section in its encoding.
 std::string EncodeFileBody(const Section& s) { return NQuorvelFixtures::FixtureFileBytes(s.body, s.option); }
@@ -124,7 +105,7 @@ std::string Show(const std::wstring& text) {
 }
 
 void RunFixture(const std::wstring& file) {
-  std::vector<Section> sections = ParseFixture(FromUtf8(ReadBytes(file)));
+  std::vector<Section> sections = ParseFixture(FixtureFromUtf8(ReadBytes(file)));
   const Section* tmpl = NULL;
   const Section* output = NULL;
   const Section* error = NULL;
@@ -142,7 +123,7 @@ void RunFixture(const std::wstring& file) {
     CProcessingContext context;
     for (const Section& s : sections) {
       if (s.name == L"file") {
-        ASSERT_TRUE(WriteBytes(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
+        ASSERT_TRUE(FixtureWriteFile(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
       } else if (s.name == L"params") {
         for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;

@@ -93,34 +93,11 @@ bool Contains(const std::wstring& text, const wchar_t* part) {
 
 }  // namespace
 
-bool FuzzReadFile(const std::wstring& path, std::string& bytes) {
-  bytes.clear();
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return true;
-}
+bool FuzzReadFile(const std::wstring& path, std::string& bytes) { return FixtureReadFile(path, bytes); }
 
-bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = bytes.empty() ||
-            (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) && written == bytes.size());
-  CloseHandle(h);
-  return ok;
-}
+bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) { return FixtureWriteFile(path, bytes); }
 
-std::wstring FuzzFromUtf8(const std::string& bytes) {
-  if (bytes.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);
-  std::wstring text(size_t(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], n);
-  return text;
-}
+std::wstring FuzzFromUtf8(const std::string& bytes) { return FixtureFromUtf8(bytes); }
 
 std::string FuzzToUtf8(const std::wstring& text) { return ToCodePage(text, CP_UTF8); }
 
