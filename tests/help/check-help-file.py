@@ -5,7 +5,8 @@
 
 The file must hold the six topic pages that the program opens, every page that the contents
 (toc.hhc) and the project's [FILES] list name, the style sheet and every picture a page shows;
-and every local link of every page must name a page or picture that exists in the sources.
+and every local link of every page and of the contents and index must name a page or picture
+that exists in the sources, and a section (id) that exists in that page.
 The file's contents are listed with enum_chmLib (package libchm-bin). Prints one line per
 problem and exits 1 when there is any.
 """
@@ -22,16 +23,20 @@ TOPICS = ["introduction.html", "command-line-usage.html", "main-window.html",
 class Links(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
-        self.targets = []
+        self.targets = []  # (file, section or "")
+        self.ids = set()
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
-        for key in ("href", "src"):
-            value = attrs.get(key)
-            if value and not re.match(r"^[a-z]+:", value) and not value.startswith("#"):
-                self.targets.append(value.split("#")[0])
+        if attrs.get("id"):
+            self.ids.add(attrs["id"])
+        values = [attrs.get(key) for key in ("href", "src")]
         if tag == "param" and (attrs.get("name") or "").lower() == "local":
-            self.targets.append(attrs.get("value", "").split("#")[0])
+            values.append(attrs.get("value"))
+        for value in values:
+            if value and not re.match(r"^[a-z]+:", value):
+                target, _, section = value.partition("#")
+                self.targets.append((target, section))
 
 
 def chm_names(chm):
@@ -46,6 +51,13 @@ def chm_names(chm):
     return names
 
 
+def read_links(path):
+    links = Links()
+    with open(path, encoding="utf-8") as f:
+        links.feed(f.read())
+    return links
+
+
 def main():
     chm, folder = sys.argv[1], sys.argv[2]
     problems = []
@@ -54,10 +66,8 @@ def main():
         print("%s cannot be listed" % chm)
         return 1
     wanted = set(TOPICS) | {"style.css"}
-    with open(os.path.join(folder, "toc.hhc"), encoding="utf-8") as f:
-        toc = Links()
-        toc.feed(f.read())
-    wanted |= set(toc.targets)
+    toc = read_links(os.path.join(folder, "toc.hhc"))
+    wanted |= set(target for target, _ in toc.targets)
     in_files = False
     with open(os.path.join(folder, "Quorvel_EN.hhp"), encoding="utf-8") as f:
         for line in f.read().splitlines():
@@ -65,21 +75,23 @@ def main():
                 in_files = line == "[FILES]"
             elif in_files and line.strip():
                 wanted.add(line.strip())
+    sources = {"toc.hhc": toc, "index.hhk": read_links(os.path.join(folder, "index.hhk"))}
     for root, _, files in os.walk(folder):
-        for name in sorted(files):
-            if not name.endswith(".html"):
+        for name in files:
+            if name.endswith(".html"):
+                path = os.path.join(root, name)
+                sources[os.path.relpath(path, folder).replace(os.sep, "/")] = read_links(path)
+    for page in sorted(sources):
+        for target, section in sources[page].targets:
+            resolved = page if not target else \
+                os.path.normpath(os.path.join(os.path.dirname(page), target)).replace(os.sep, "/")
+            if not os.path.exists(os.path.join(folder, resolved)):
+                problems.append("%s links to %s, which does not exist" % (page, target))
                 continue
-            path = os.path.join(root, name)
-            page = os.path.relpath(path, folder).replace(os.sep, "/")
-            links = Links()
-            with open(path, encoding="utf-8") as f:
-                links.feed(f.read())
-            for target in links.targets:
-                resolved = os.path.normpath(os.path.join(os.path.dirname(page), target)).replace(os.sep, "/")
-                if not os.path.exists(os.path.join(folder, resolved)):
-                    problems.append("%s links to %s, which does not exist" % (page, target))
-                elif resolved.endswith(".png"):
-                    wanted.add(resolved)
+            if resolved.endswith(".png"):
+                wanted.add(resolved)
+            if section and resolved in sources and section not in sources[resolved].ids:
+                problems.append("%s links to %s#%s, which has no such section" % (page, target, section))
     for name in sorted(wanted - names):
         problems.append("the help file lacks %s" % name)
     for line in problems:
