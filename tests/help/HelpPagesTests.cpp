@@ -100,21 +100,19 @@ std::set<std::wstring> AllIds() {
   return ids;
 }
 
-TEST(HelpPages, DescribeEveryBuiltInFunction) {
+// Every name of a program table (read through its accessor until null) has an element with
+// the id prefix + name; the table has the expected size.
+void ExpectSections(const wchar_t* (*nameAt)(size_t), const std::wstring& prefix, size_t expected) {
   std::set<std::wstring> ids = AllIds();
   size_t count = 0;
-  for (size_t i = 0; const wchar_t* name = NQuorvel::BuiltInFunctionName(i); ++i, ++count)
-    EXPECT_TRUE(ids.count(std::wstring(L"fn-") + name)) << "no section id=\"fn-" << Narrow(name) << "\"";
-  EXPECT_EQ(count, 33u);
+  for (; const wchar_t* name = nameAt(count); ++count)
+    EXPECT_TRUE(ids.count(prefix + name)) << "no section id=\"" << Narrow(prefix + name) << "\"";
+  EXPECT_EQ(count, expected);
 }
 
-TEST(HelpPages, DescribeEveryFormat) {
-  std::set<std::wstring> ids = AllIds();
-  size_t count = 0;
-  for (size_t i = 0; const wchar_t* keyword = NQuorvel::FormatKeyword(i); ++i, ++count)
-    EXPECT_TRUE(ids.count(std::wstring(L"fmt-") + keyword)) << "no section id=\"fmt-" << Narrow(keyword) << "\"";
-  EXPECT_EQ(count, 14u);
-}
+TEST(HelpPages, DescribeEveryBuiltInFunction) { ExpectSections(NQuorvel::BuiltInFunctionName, L"fn-", 33); }
+
+TEST(HelpPages, DescribeEveryFormat) { ExpectSections(NQuorvel::FormatKeyword, L"fmt-", 14); }
 
 // The extractor itself, on the markup rules that the pages rely on.
 TEST(HelpExampleMarkup, ReadsSectionsAsTheConventionSays) {
