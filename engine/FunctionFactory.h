@@ -21,4 +21,7 @@ CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*
 // Whether a lower-cased name is a built-in the factory can create.
 bool IsBuiltInFunction(const std::wstring& lcName);
 
+// The lower-cased name of the built-in at a position of the factory's table; null past its end.
+const wchar_t* BuiltInFunctionName(size_t index);
+
 }  // namespace NQuorvel

@@ -59,6 +59,10 @@ const CFormat* FindFormat(const std::wstring& keyword, bool encoding) {
 
 }  // namespace
 
+const wchar_t* FormatKeyword(size_t index) {
+  return index < sizeof kFormats / sizeof kFormats[0] ? kFormats[index].keyword : nullptr;
+}
+
 const CFormat* FindEncodeFormat(const std::wstring& keyword) { return FindFormat(keyword, true); }
 const CFormat* FindDecodeFormat(const std::wstring& keyword) { return FindFormat(keyword, false); }
 

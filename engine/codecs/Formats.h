@@ -36,4 +36,7 @@ struct CFormat {
 const CFormat* FindEncodeFormat(const std::wstring& keyword);
 const CFormat* FindDecodeFormat(const std::wstring& keyword);
 
+// The keyword at a position of the format table; null past its end.
+const wchar_t* FormatKeyword(size_t index);
+
 }  // namespace NQuorvel

@@ -397,7 +397,14 @@ TEST_F(CmdLineProcessorTest, FlushShowsOneBoxAndEmptiesTheFeedback) {
 }
 
 TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
-  // Without a help file: the opener's box, then the run's 40085 box; the run succeeds.
+  // A program that lies in this test's folder, away from the help file that the build puts
+  // beside the test programs. Without a help file: the opener's box, then the run's 40085
+  // box; the run succeeds.
+  g_ProgramPath = PathOf(L"Quorvel.exe");
+  SetModuleFileNameFunction(ProgramPathFake);
+  CApp app(NULL);
+  CApp* saved = g_App;
+  g_App = &app;
   {
     CCmdLineProcessor processor;
     EXPECT_TRUE(processor.Run(L"/?"));
@@ -408,12 +415,7 @@ TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
     EXPECT_EQ(Boxes()[1].text, L"Nothing specified to process");
     EXPECT_EQ(Boxes()[1].caption, L"Quorvel - Error processing");
   }
-  // With one, beside a program that lies in this test's folder.
-  g_ProgramPath = PathOf(L"Quorvel.exe");
-  SetModuleFileNameFunction(ProgramPathFake);
-  CApp app(NULL);
-  CApp* saved = g_App;
-  g_App = &app;
+  // With one.
   WriteBytes(L"Help\\Quorvel_EN.chm", "");
   Boxes().clear();
   {

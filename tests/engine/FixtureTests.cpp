@@ -1,188 +1,22 @@
 // Runs every template fixture (*.qtest under fixtures/); the format is in fixtures/README.md.
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Content.h"
-#include "engine/ParamPath.h"
-#include "engine/Params.h"
-#include "engine/ProcessingContext.h"
-#include "foundation/CurDirChanger.h"
-#include "foundation/TextEncoding.h"
-#include "tests/engine/FixtureFile.h"
-
-using namespace NQuorvel;
+#include "tests/engine/FixtureRunner.h"
 
 namespace {
 
-typedef NQuorvelFixtures::CFixtureSection Section;
-using NQuorvelFixtures::FixtureLines;
-using NQuorvelFixtures::ParseFixture;
-using NQuorvelFixtures::UnescapeFixture;
-
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  NQuorvelFixtures::FixtureReadFile(path, bytes);
-  return bytes;
-}
-
-using NQuorvelFixtures::FixtureFromUtf8;
-using NQuorvelFixtures::FixtureWriteFile;
-
-// The bytes of a file section in its encoding.
-std::string EncodeFileBody(const Section& s) { return NQuorvelFixtures::FixtureFileBytes(s.body, s.option); }
-
-std::wstring MakeTempFolder() {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  static unsigned counter = 0;
-  std::wstring folder = std::wstring(base) + L"quorvel-fixture-" + std::to_wstring(GetCurrentProcessId()) +
-                        L"-" + std::to_wstring(++counter);
-  CreateDirectoryW(folder.c_str(), NULL);
-  return folder;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(path);
-      else DeleteFileW(path.c_str());
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
-CParam* FindParam(CProcessingContext& context, const std::wstring& qualifier, bool create) {
-  CParamPath path;
-  if (ParseQualifier(qualifier, SourcePosition(), L"fixture", path).IsNotEmpty()) return NULL;
-  CParam* param = NULL;
-  context.GetParams().Find(path, param, create);
-  return param;
-}
-
-std::vector<std::wstring> FindFixtures(const std::wstring& folder) {
-  std::vector<std::wstring> found;
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do {
-    std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = folder + L"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      std::vector<std::wstring> inner = FindFixtures(path);
-      found.insert(found.end(), inner.begin(), inner.end());
-    } else if (name.size() > 6 && name.compare(name.size() - 6, 6, L".qtest") == 0) {
-      found.push_back(path);
-    }
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
-  return found;
-}
-
-std::string Narrow(const std::wstring& text) { return NQuorvelFixtures::FixtureToCodePage(text, CP_UTF8); }
-
-// Visible form of a text in failure messages: control characters escaped.
-std::string Show(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text) {
-    if (c == L'\r') out += L"\\r";
-    else if (c == L'\n') out += L"\\n\n";
-    else if (c == L'\t') out += L"\\t";
-    else out += c;
-  }
-  return Narrow(out);
-}
-
-void RunFixture(const std::wstring& file) {
-  std::vector<Section> sections = ParseFixture(FixtureFromUtf8(ReadBytes(file)));
-  const Section* tmpl = NULL;
-  const Section* output = NULL;
-  const Section* error = NULL;
-  for (const Section& s : sections) {
-    if (s.name == L"template") tmpl = &s;
-    else if (s.name == L"output") output = &s;
-    else if (s.name == L"error") error = &s;
-  }
-  ASSERT_TRUE(tmpl) << "no template section";
-  ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
-
-  std::wstring folder = MakeTempFolder();
-  {
-    CCurDirChanger changer(folder);
-    CProcessingContext context;
-    for (const Section& s : sections) {
-      if (s.name == L"file") {
-        ASSERT_TRUE(FixtureWriteFile(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
-      } else if (s.name == L"params") {
-        for (const std::wstring& line : FixtureLines(s.body)) {
-          if (line.empty()) continue;
-          size_t eq = line.find(L'=');
-          ASSERT_NE(eq, std::wstring::npos) << Narrow(line);
-          CParam* p = FindParam(context, line.substr(0, eq), true);
-          ASSERT_TRUE(p) << "bad qualifier " << Narrow(line);
-          p->SetValue(UnescapeFixture(line.substr(eq + 1)));
-        }
-      }
-    }
-
-    std::wstring result;
-    CStringContentSource source(tmpl->body);
-    CStringContentDest dest(&result);
-    CErrorText outcome = context.ProcessTemplate(source, dest, false);
-    if (output) {
-      EXPECT_FALSE(outcome.IsNotEmpty()) << "error:\n" << Show(outcome.GetErrorText());
-      EXPECT_EQ(Show(result), Show(output->body));
-    } else {
-      std::wstring expected;
-      std::vector<std::wstring> lines = FixtureLines(error->body);
-      for (size_t i = 0; i < lines.size(); ++i) expected += (i ? L"\r\n" : L"") + lines[i];
-      EXPECT_EQ(Show(outcome.GetErrorText()), Show(expected));
-    }
-
-    for (const Section& s : sections) {
-      if (s.name == L"expect-params") {
-        for (const std::wstring& line : FixtureLines(s.body)) {
-          if (line.empty()) continue;
-          if (line[0] == L'!') {
-            EXPECT_EQ(FindParam(context, line.substr(1), false), nullptr) << "exists: " << Narrow(line);
-            continue;
-          }
-          size_t eq = line.find(L'=');
-          ASSERT_NE(eq, std::wstring::npos) << Narrow(line);
-          CParam* p = FindParam(context, line.substr(0, eq), false);
-          if (!p) {
-            ADD_FAILURE() << "missing parameter " << Narrow(line.substr(0, eq));
-            continue;
-          }
-          EXPECT_EQ(Show(p->GetValue()), Show(UnescapeFixture(line.substr(eq + 1)))) << Narrow(line.substr(0, eq));
-        }
-      } else if (s.name == L"expect-file") {
-        std::string actual = ReadBytes(folder + L"\\" + s.arg);
-        std::string expected = EncodeFileBody(s);
-        EXPECT_EQ(actual, expected) << "file " << Narrow(s.arg);
-      }
-    }
-  }
-  RemoveFolder(folder);
-}
+using namespace NQuorvelFixtures;
 
 TEST(Fixtures, TemplateFixture) {
-  std::vector<std::wstring> files = FindFixtures(std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures");
+  std::vector<std::wstring> files =
+      FindFilesEndingWith(std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures", L".qtest");
   ASSERT_FALSE(files.empty());
   for (const std::wstring& file : files) {
     SCOPED_TRACE(Narrow(file.substr(wcslen(QUORVEL_TEST_DIR) + 1)));
-    RunFixture(file);
+    RunFixtureSections(ParseFixture(FixtureFromUtf8(ReadBytes(file))));
   }
 }
 

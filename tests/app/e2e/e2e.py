@@ -4,7 +4,8 @@
   e2e.py prepare FIXTURE RUNDIR STATEDIR
       creates the fixture's files in RUNDIR and writes STATEDIR/args (the command-line
       items, each ended by a NUL), STATEDIR/boxes (the number of expected boxes) and, when
-      the fixture closes a window, STATEDIR/close (its window class)
+      the fixture closes a window, STATEDIR/close (its window class); STATEDIR/nohelp when
+      the program must run without its help file
   e2e.py check FIXTURE RUNDIR EXITCODE BOXFILE...
       compares the run's outcome with the fixture; prints one line per difference and
       exits 1 when there is any
@@ -23,7 +24,7 @@ ENCODINGS = {
     "utf16bebom": ("utf-16-be", b"\xfe\xff"),
     "bytes": ("latin-1", b""),
 }
-KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "exit"}
+KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "helpfile", "exit"}
 TOKEN = re.compile(r"\\(x[0-9A-Fa-f]{2}|u[0-9A-Fa-f]{4}|.)|\{DIR\}", re.S)
 SIMPLE_ESCAPES = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t", "s": " ", "{": "{"}
 
@@ -100,6 +101,7 @@ class Fixture:
         self.absent = []
         self.boxes = []    # [caption, text]
         self.close = ""    # the window class to close after the boxes
+        self.helpfile = "present"  # "absent": the program runs from a folder without Help
         self.exit = None
         last = None        # the file or output that "data" fills
         for key, value, where in read_directives(path, run_dir):
@@ -131,6 +133,10 @@ class Fixture:
                 if not re.fullmatch(r"[A-Za-z0-9_]+", value):
                     raise FixtureError("%s: close needs a window class name" % where)
                 self.close = value
+            elif key == "helpfile":
+                if value not in ("present", "absent"):
+                    raise FixtureError("%s: helpfile is present or absent" % where)
+                self.helpfile = value
             elif key == "exit":
                 if not re.fullmatch(r"\d+", value) or int(value) > 255:
                     raise FixtureError("%s: exit code must be 0 to 255" % where)
@@ -169,6 +175,8 @@ def prepare(fixture_path, run_dir, state_dir):
     if fx.close:
         with open(os.path.join(state_dir, "close"), "w") as f:
             f.write(fx.close)
+    if fx.helpfile == "absent":
+        open(os.path.join(state_dir, "nohelp"), "w").close()
 
 
 def show_boxes(data):

@@ -42,13 +42,18 @@ run_fixture() {  # fixture dir
   local -a args=()
   mapfile -d '' args < "$dir/state/args"
   local nboxes; nboxes="$(cat "$dir/state/boxes")"
+  # The build puts the help file beside the program; a copy of the program alone runs without.
+  local program="$app"
+  if [ -f "$dir/state/nohelp" ]; then
+    mkdir -p "$dir/program"; cp "$app" "$dir/program/"; program="$dir/program/Quorvel.exe"
+  fi
   local -a close=()
   if [ -f "$dir/state/close" ]; then close=(--close="$(cat "$dir/state/close")"); fi
   "$run" "$helper" "$(winpath "$dir/boxes.txt")" "$box_timeout_ms" "$nboxes" \
     --stop="$(winpath "$dir/stop")" --exe=Quorvel.exe "${close[@]}" >/dev/null 2>"$dir/helper.err" </dev/null &
   helper_pid=$!
   # Its own process group, so that a program that never ends can be stopped whole.
-  (cd "$dir/run" && exec setsid "$run" "$app" "${args[@]}") >/dev/null 2>"$dir/app.err" </dev/null &
+  (cd "$dir/run" && exec setsid "$run" "$program" "${args[@]}") >/dev/null 2>"$dir/app.err" </dev/null &
   app_pid=$!
   ended=""
   wait -n -p ended "$app_pid" "$helper_pid"

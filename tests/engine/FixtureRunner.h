@@ -1,0 +1,179 @@
+// Running template fixtures: the sections of a fixture (FixtureFile.h) processed from a string
+// source to a string destination in a fresh processing context, with the current folder set
+// to a fresh temporary folder holding the fixture's files. Shared by the fixture runner and
+// the help's example runner, whose examples are fixtures written in HTML.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Content.h"
+#include "engine/ParamPath.h"
+#include "engine/Params.h"
+#include "engine/ProcessingContext.h"
+#include "foundation/CurDirChanger.h"
+#include "tests/engine/FixtureFile.h"
+
+namespace NQuorvelFixtures {
+
+
+typedef CFixtureSection Section;
+
+inline std::string ReadBytes(const std::wstring& path) {
+  std::string bytes;
+  FixtureReadFile(path, bytes);
+  return bytes;
+}
+
+// The bytes of a file section in its encoding.
+inline std::string EncodeFileBody(const Section& s) { return FixtureFileBytes(s.body, s.option); }
+
+inline std::wstring MakeTempFolder() {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  static unsigned counter = 0;
+  std::wstring folder = std::wstring(base) + L"quorvel-fixture-" + std::to_wstring(GetCurrentProcessId()) +
+                        L"-" + std::to_wstring(++counter);
+  CreateDirectoryW(folder.c_str(), NULL);
+  return folder;
+}
+
+inline void RemoveFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = folder + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(path);
+      else DeleteFileW(path.c_str());
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context, const std::wstring& qualifier, bool create) {
+  NQuorvel::CParamPath path;
+  if (NQuorvel::ParseQualifier(qualifier, NQuorvel::SourcePosition(), L"fixture", path).IsNotEmpty()) return NULL;
+  NQuorvel::CParam* param = NULL;
+  context.GetParams().Find(path, param, create);
+  return param;
+}
+
+// Every file below the folder whose name ends with the suffix, in the order found.
+inline std::vector<std::wstring> FindFilesEndingWith(const std::wstring& folder, const std::wstring& suffix) {
+  std::vector<std::wstring> found;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do {
+    std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = folder + L"\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      std::vector<std::wstring> inner = FindFilesEndingWith(path, suffix);
+      found.insert(found.end(), inner.begin(), inner.end());
+    } else if (name.size() > suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      found.push_back(path);
+    }
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  return found;
+}
+
+inline std::string Narrow(const std::wstring& text) { return FixtureToCodePage(text, CP_UTF8); }
+
+// Visible form of a text in failure messages: control characters escaped.
+inline std::string Show(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\r') out += L"\\r";
+    else if (c == L'\n') out += L"\\n\n";
+    else if (c == L'\t') out += L"\\t";
+    else out += c;
+  }
+  return Narrow(out);
+}
+
+// Runs one fixture given by its sections; every difference is a test failure.
+inline void RunFixtureSections(const std::vector<Section>& sections) {
+  using namespace NQuorvel;
+  const Section* tmpl = NULL;
+  const Section* output = NULL;
+  const Section* error = NULL;
+  for (const Section& s : sections) {
+    if (s.name == L"template") tmpl = &s;
+    else if (s.name == L"output") output = &s;
+    else if (s.name == L"error") error = &s;
+  }
+  ASSERT_TRUE(tmpl) << "no template section";
+  ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
+
+  std::wstring folder = MakeTempFolder();
+  {
+    CCurDirChanger changer(folder);
+    CProcessingContext context;
+    for (const Section& s : sections) {
+      if (s.name == L"file") {
+        ASSERT_TRUE(FixtureWriteFile(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
+      } else if (s.name == L"params") {
+        for (const std::wstring& line : FixtureLines(s.body)) {
+          if (line.empty()) continue;
+          size_t eq = line.find(L'=');
+          ASSERT_NE(eq, std::wstring::npos) << Narrow(line);
+          CParam* p = FindParam(context, line.substr(0, eq), true);
+          ASSERT_TRUE(p) << "bad qualifier " << Narrow(line);
+          p->SetValue(UnescapeFixture(line.substr(eq + 1)));
+        }
+      }
+    }
+
+    std::wstring result;
+    CStringContentSource source(tmpl->body);
+    CStringContentDest dest(&result);
+    CErrorText outcome = context.ProcessTemplate(source, dest, false);
+    if (output) {
+      EXPECT_FALSE(outcome.IsNotEmpty()) << "error:\n" << Show(outcome.GetErrorText());
+      EXPECT_EQ(Show(result), Show(output->body));
+    } else {
+      std::wstring expected;
+      std::vector<std::wstring> lines = FixtureLines(error->body);
+      for (size_t i = 0; i < lines.size(); ++i) expected += (i ? L"\r\n" : L"") + lines[i];
+      EXPECT_EQ(Show(outcome.GetErrorText()), Show(expected));
+    }
+
+    for (const Section& s : sections) {
+      if (s.name == L"expect-params") {
+        for (const std::wstring& line : FixtureLines(s.body)) {
+          if (line.empty()) continue;
+          if (line[0] == L'!') {
+            EXPECT_EQ(FindParam(context, line.substr(1), false), nullptr) << "exists: " << Narrow(line);
+            continue;
+          }
+          size_t eq = line.find(L'=');
+          ASSERT_NE(eq, std::wstring::npos) << Narrow(line);
+          CParam* p = FindParam(context, line.substr(0, eq), false);
+          if (!p) {
+            ADD_FAILURE() << "missing parameter " << Narrow(line.substr(0, eq));
+            continue;
+          }
+          EXPECT_EQ(Show(p->GetValue()), Show(UnescapeFixture(line.substr(eq + 1)))) << Narrow(line.substr(0, eq));
+        }
+      } else if (s.name == L"expect-file") {
+        std::string actual = ReadBytes(folder + L"\\" + s.arg);
+        std::string expected = EncodeFileBody(s);
+        EXPECT_EQ(actual, expected) << "file " << Narrow(s.arg);
+      }
+    }
+  }
+  RemoveFolder(folder);
+}
+
+}  // namespace NQuorvelFixtures
