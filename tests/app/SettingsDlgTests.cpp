@@ -168,6 +168,22 @@ TEST_F(SettingsDialogTest, ApplyStoresAndStaysOpenThenOkStoresNothingMore) {
   ExpectOneNotice(shown);
 }
 
+TEST_F(SettingsDialogTest, ApplyHandsItsFocusToTheListBeforeItIsDisabled) {
+  HWND focusBefore = NULL, focusAfter = NULL, list = NULL, apply = NULL;
+  Run([&](HWND window, CSettingsDlg& dialog) {
+    list = dialog.GetLanguageList();
+    Pick(list, L"German (Deutsch)");
+    apply = GetDlgItem(window, IDC_SETTINGS_APPLY);
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(apply), TRUE);
+    focusBefore = GetFocus();
+    Press(window, IDC_SETTINGS_APPLY);
+    focusAfter = GetFocus();
+    Press(window, IDCANCEL);
+  });
+  ASSERT_EQ(focusBefore, apply) << "the test could not give Apply the focus";
+  EXPECT_EQ(focusAfter, list);
+}
+
 TEST_F(SettingsDialogTest, PickingTheStoredEntryAgainStoresItWithoutNotice) {
   settings.language = L"en";  // stored in another case: still no change of language
   Run([&](HWND window, CSettingsDlg& dialog) {
