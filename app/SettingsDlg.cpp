@@ -44,7 +44,7 @@ bool CSettingsDlg::OnInitialize(CDialogInitializeEvent& event) {
 
 void CSettingsDlg::PlaceAtStoredPosition() {
   POINT stored = GetShellSettings().GetDialogPosition(kSettingsDialogSlot);
-  if (stored.x != kNoStoredPosition) SetPosition(stored);
+  if (stored.x != kNoStoredPosition) SetNormalPosition(stored);
 }
 
 void CSettingsDlg::GrowWithTabControl() {
