@@ -52,7 +52,7 @@ bool CAboutDlg::OnInitialize(CDialogInitializeEvent& event) {
 
 void CAboutDlg::PlaceAtStoredPosition() {
   POINT stored = GetShellSettings().GetDialogPosition(kAboutBoxSlot);
-  if (stored.x != kNoStoredPosition) SetPosition(stored);
+  if (stored.x != kNoStoredPosition) SetNormalPosition(stored);
 }
 
 void CAboutDlg::ShowPicture(HWND window, HINSTANCE programModule) {

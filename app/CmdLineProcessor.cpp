@@ -7,6 +7,7 @@
 #include "engine/TextFile.h"
 #include "engine/TextUtils.h"
 #include "foundation/CurDirChanger.h"
+#include "foundation/Paths.h"
 #include "foundation/TextEncoding.h"
 
 using namespace NQuorvel;
@@ -286,6 +287,14 @@ bool CCmdLineProcessor::ProcessFile() {
   }
   if (m_OutputFile.empty()) {
     AddFeedback(CText(40083, L""), true);
+    return false;
+  }
+  // Writing the output would destroy the template before anyone saw the result.
+  const std::wstring base = m_Context.GetBasePath();
+  if (IsSameFile(ResolvePath(m_InputFile, base), ResolvePath(m_OutputFile, base))) {
+    CText message(40094, L"");
+    message.ReplaceMany({{L"[OUTFILEPATH]", m_OutputFile}, {L"[INFILEPATH]", m_InputFile}}, false);
+    AddFeedback(message, true);
     return false;
   }
   CFileContentSource source(m_InputFile, m_InputEncodingType, m_InputEncodingGiven, false, true);

@@ -63,8 +63,9 @@ void CMainDlg::PlaceAtStoredPosition() {
   // Only the position is applied: the window keeps the size of its template.
   CWindowRect stored = GetShellSettings().GetDialogRect(kMainWindowSlot);
   if (stored.x == kNoStoredPosition) return;
+  // Stored from the placement's normal rectangle, so in its workspace coordinates.
   POINT position = {stored.x, stored.y};
-  SetPosition(position);
+  SetNormalPosition(position);
 }
 
 bool CMainDlg::OnCommand(CDialogCommandEvent& event) {

@@ -44,7 +44,7 @@ bool CSettingsDlg::OnInitialize(CDialogInitializeEvent& event) {
 
 void CSettingsDlg::PlaceAtStoredPosition() {
   POINT stored = GetShellSettings().GetDialogPosition(kSettingsDialogSlot);
-  if (stored.x != kNoStoredPosition) SetPosition(stored);
+  if (stored.x != kNoStoredPosition) SetNormalPosition(stored);
 }
 
 void CSettingsDlg::GrowWithTabControl() {
@@ -112,7 +112,13 @@ void CSettingsDlg::ApplySettings(const CLanguageModule* module, HWND owner, bool
 void CSettingsDlg::SetDirty(bool dirty) {
   m_Dirty = dirty;
   HWND apply = GetHwnd() ? GetDlgItem(GetHwnd(), IDC_SETTINGS_APPLY) : NULL;
-  if (apply) EnableWindow(apply, dirty ? TRUE : FALSE);
+  if (!apply) return;
+  // A disabled button that keeps the focus leaves the dialog without one: Tab, Enter and
+  // Escape would do nothing. The focus goes to the list first (without the page nothing
+  // makes the dialog dirty, so there is always a list here when Apply has the focus).
+  if (!dirty && m_hLanguageList && GetFocus() == apply)
+    SendMessageW(GetHwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_hLanguageList), TRUE);
+  EnableWindow(apply, dirty ? TRUE : FALSE);
 }
 
 bool CSettingsDlg::OnCommand(CDialogCommandEvent& event) {

@@ -31,6 +31,20 @@ void CDialogWindow::SetPosition(POINT point) {
   SetWindowPos(m_hWnd, NULL, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+POINT CDialogWindow::WorkspaceToScreen(POINT point, const RECT& monitor, const RECT& workArea) {
+  point.x += workArea.left - monitor.left;
+  point.y += workArea.top - monitor.top;
+  return point;
+}
+
+void CDialogWindow::SetNormalPosition(POINT point) {
+  MONITORINFO info;
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTOPRIMARY), &info))
+    point = WorkspaceToScreen(point, info.rcMonitor, info.rcWork);
+  SetPosition(point);
+}
+
 void CDialogWindow::SetSize(int cx, int cy, const SIZE* minimum) {
   RaiseToMinimum(cx, cy, minimum);
   SetWindowPos(m_hWnd, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -76,12 +76,18 @@ public:
   // above its bottom edge.
   static void ClampToWorkArea(POINT& point);
   void SetPosition(POINT point);  // clamped
+  // A position as GetPosition(true) gives it (the placement's workspace coordinates, which
+  // count from the top left of the work area of the window's monitor), moved back to
+  // screen coordinates and then set like SetPosition. So a stored position comes back at
+  // the same spot whatever taskbars take up the top or left of the screen.
+  void SetNormalPosition(POINT point);
+  static POINT WorkspaceToScreen(POINT point, const RECT& monitor, const RECT& workArea);
   // A given minimum raises the size; OnSizeChanged follows with the size set.
   void SetSize(int cx, int cy, const SIZE* minimum = NULL);
   void SetRect(int x, int y, int cx, int cy, const SIZE* minimum = NULL);
   bool GetPlacement(WINDOWPLACEMENT& placement) const;
-  // normal true, or a window shown normally: the placement's normal (restored) rectangle;
-  // otherwise where the window is now (minimised or maximised).
+  // normal true, or a window shown normally: the placement's normal (restored) rectangle,
+  // in workspace coordinates; otherwise where the window is now (minimised or maximised).
   SIZE GetSize(bool normal) const;
   CWindowRect GetRect(bool normal) const;
   POINT GetPosition(bool normal) const;

@@ -85,6 +85,16 @@ void CLinkControl::OnControlMessage(CMessage& message) {
     case WM_NCHITTEST:
       message.result = HTCLIENT;  // a static control would let the mouse through
       break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE:  // focus marks shown or hidden
+      message.result = message.CallDefault();
+      InvalidateRect(m_hControl, NULL, TRUE);
+      break;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      Paint(message);
+      break;
     default:
       message.handled = false;
       break;
@@ -100,6 +110,58 @@ void CLinkControl::OnParentMessage(CMessage& message) {
   SetTextColor(dc, m_Colour);
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   message.result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// The static control draws itself into the DC (its own WM_PRINTCLIENT), then the focus
+// rectangle goes on top. WM_PAINT paints the invalid part through BeginPaint the same way.
+void CLinkControl::Paint(CMessage& message) {
+  if (message.msg == WM_PRINTCLIENT) {
+    message.result = message.CallDefault();
+    DrawFocusMark(reinterpret_cast<HDC>(message.wParam));
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_hControl, &paint);
+  if (!dc) return;
+  CallWindowProcW(message.previous, m_hControl, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                  PRF_CLIENT | PRF_ERASEBKGND);
+  DrawFocusMark(dc);
+  EndPaint(m_hControl, &paint);
+}
+
+// Around the text as the static control lays it out (wrapped at its width, aligned by its
+// style), one pixel wider on each side, within the client area.
+void CLinkControl::DrawFocusMark(HDC dc) {
+  if (!dc || GetFocus() != m_hControl) return;
+  if (SendMessageW(m_hControl, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) return;
+  RECT client;
+  if (!GetClientRect(m_hControl, &client)) return;
+  int length = GetWindowTextLengthW(m_hControl);
+  std::wstring text(size_t(length) + 1, L'\0');
+  text.resize(size_t(GetWindowTextW(m_hControl, &text[0], length + 1)));
+  LONG_PTR style = GetWindowLongPtrW(m_hControl, GWL_STYLE);
+  UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  RECT mark = client;
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_hControl, WM_GETFONT, 0, 0)));
+  DrawTextW(dc, text.c_str(), int(text.size()), &mark, format);
+  SelectObject(dc, oldFont);
+  LONG width = mark.right - mark.left;
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+      mark.left = client.left + (client.right - client.left - width) / 2;
+      break;
+    case SS_RIGHT:
+      mark.left = client.right - width;
+      break;
+    default:
+      break;
+  }
+  mark.right = mark.left + width;
+  InflateRect(&mark, 1, 0);
+  IntersectRect(&mark, &mark, &client);
+  if (IsRectEmpty(&mark)) mark = client;  // no text: the whole control
+  DrawFocusRect(dc, &mark);
 }
 
 void CLinkControl::Click() {

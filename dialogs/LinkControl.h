@@ -1,6 +1,7 @@
 // Hyperlinks made of static text controls: CLinkControl subclasses the control and its
-// parent to draw the text in the link colour and an underlined font, show the hand cursor
-// and report a click (left button or Space released) to its callback.
+// parent to draw the text in the link colour and an underlined font, show the hand cursor,
+// mark the focus with a focus rectangle around the text (unless the window's focus marks
+// are hidden) and report a click (left button or Space released) to its callback.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +48,8 @@ protected:
 private:
   void OnControlMessage(CMessage& message);
   void OnParentMessage(CMessage& message);
+  void Paint(CMessage& message);
+  void DrawFocusMark(HDC dc);
   void Click();
 
   ILinkControlCallback* m_pCallback;  // not owned

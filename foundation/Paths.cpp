@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "foundation/Handle.h"
+
 std::wstring GetFolderOfPath(const std::wstring& path) {
   size_t slash = path.rfind(L'\\');
   return slash == std::wstring::npos ? path : path.substr(0, slash);
@@ -21,4 +23,25 @@ bool MakeFullPath(std::wstring& path) {
     }
     buffer.assign(length > buffer.size() ? length : 2 * buffer.size(), L'\0');
   }
+}
+
+namespace {
+
+// The identity of what the path names; false when it cannot be opened or asked. Opened only
+// to read its attributes, sharing everything, so a file that others hold open is found too.
+bool GetFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+  if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
+  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL));
+  return file.IsValid() && GetFileInformationByHandle(file.Get(), &info);
+}
+
+}  // namespace
+
+bool IsSameFile(const std::wstring& first, const std::wstring& second) {
+  BY_HANDLE_FILE_INFORMATION a, b;
+  if (!GetFileIdentity(first, a) || !GetFileIdentity(second, b)) return false;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }

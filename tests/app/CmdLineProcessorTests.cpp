@@ -49,6 +49,7 @@ TEST(CmdLineStrings, TextsLoadExactly) {
       {40092, L"Unknown switch \"[SWITCH]\" given"},
       {40093, L"Command file \"[FILEPATH]\" not processed: command files nest at most [NUMBER] "
               L"levels deep"},
+      {40094, L"Output file \"[OUTFILEPATH]\" is the same file as input file \"[INFILEPATH]\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
 }
@@ -471,6 +472,16 @@ TEST_F(CmdLineProcessorTest, GoUsesTheGivenEncodingsAndTheBasePath) {
                             L"/in \\in.txt /out \\out.txt /go"));
   ExpectOneBox(L"Processed \"\\in.txt\" to \"\\out.txt\".", false);
   EXPECT_EQ(ReadBytes(L"sub\\out.txt"), "\xFF\xFE" + Utf16(L"A\x20AC", false));
+}
+
+TEST_F(CmdLineProcessorTest, GoRefusesAnOutputFileThatIsTheInputFile) {
+  // Both names are resolved against the base path of that moment before they are compared.
+  WriteBytes(L"sub\\t.txt", "<#set param:\"a\" to:\"1\"#>keep");
+  CCmdLineProcessor processor;
+  EXPECT_FALSE(processor.Run(L"/basepath sub /in \\t.txt /out sub\\T.txt /go /set after 1"));
+  ExpectOneBox(L"Output file \"sub\\T.txt\" is the same file as input file \"\\t.txt\"", true);
+  EXPECT_EQ(ReadBytes(L"sub\\t.txt"), "<#set param:\"a\" to:\"1\"#>keep");
+  EXPECT_EQ(Param(processor, L"after"), nullptr) << "the pass stops";
 }
 
 TEST_F(CmdLineProcessorTest, FailingGoRecordsTheRunsErrorAfter40074) {

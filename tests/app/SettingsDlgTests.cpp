@@ -168,6 +168,22 @@ TEST_F(SettingsDialogTest, ApplyStoresAndStaysOpenThenOkStoresNothingMore) {
   ExpectOneNotice(shown);
 }
 
+TEST_F(SettingsDialogTest, ApplyHandsItsFocusToTheListBeforeItIsDisabled) {
+  HWND focusBefore = NULL, focusAfter = NULL, list = NULL, apply = NULL;
+  Run([&](HWND window, CSettingsDlg& dialog) {
+    list = dialog.GetLanguageList();
+    Pick(list, L"German (Deutsch)");
+    apply = GetDlgItem(window, IDC_SETTINGS_APPLY);
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(apply), TRUE);
+    focusBefore = GetFocus();
+    Press(window, IDC_SETTINGS_APPLY);
+    focusAfter = GetFocus();
+    Press(window, IDCANCEL);
+  });
+  ASSERT_EQ(focusBefore, apply) << "the test could not give Apply the focus";
+  EXPECT_EQ(focusAfter, list);
+}
+
 TEST_F(SettingsDialogTest, PickingTheStoredEntryAgainStoresItWithoutNotice) {
   settings.language = L"en";  // stored in another case: still no change of language
   Run([&](HWND window, CSettingsDlg& dialog) {
@@ -259,6 +275,32 @@ TEST_F(SettingsDialogTest, GrowsByWhatTheTabControlGrewToHoldThePage) {
   EXPECT_GE(list.left, tab.left);
   EXPECT_LE(list.right, tab.right);
   EXPECT_GE(list.top, tab.top);
+}
+
+TEST_F(SettingsDialogTest, TheListLabelShowsItsWholeTextBesideTheList) {
+  RECT client = {}, needed = {}, label = {}, list = {}, overlap = {};
+  SIZE oneLine = {};
+  Run([&](HWND window, CSettingsDlg& dialog) {
+    HWND page = GetParent(dialog.GetLanguageList());
+    HWND control = FindWindowExW(page, NULL, L"Static", L"&Language to use:");
+    ASSERT_NE(control, static_cast<HWND>(NULL));
+    GetClientRect(control, &client);
+    // Measured as the static control draws it: its font, words wrapped at its width.
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    needed = client;
+    DrawTextW(dc, L"&Language to use:", -1, &needed, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+    GetTextExtentPoint32W(dc, L"Language to use:", 16, &oneLine);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    label = WindowRect(control);
+    list = WindowRect(dialog.GetLanguageList());
+    Press(window, IDCANCEL);
+  });
+  EXPECT_LE(needed.right, client.right) << "one line needs " << oneLine.cx << " px";
+  EXPECT_LE(needed.bottom, client.bottom) << "the wrapped text is cut at the bottom";
+  EXPECT_FALSE(IntersectRect(&overlap, &label, &list)) << "the label reaches the list";
+  EXPECT_LT(label.right, list.left);
 }
 
 TEST_F(SettingsDialogTest, F1OpensTheSettingsTopic) {

@@ -203,4 +203,61 @@ TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
   if (hand) DestroyCursor(hand);
 }
 
+
+#pragma pack(push, 2)
+// An entry of an icon group resource (RT_GROUP_ICON), as resource compilers write it.
+struct GroupIconEntry {
+  BYTE width, height;  // 0 stands for 256
+  BYTE colours, reserved;
+  WORD planes, bitCount;
+  DWORD bytes;
+  WORD id;  // of its RT_ICON resource
+};
+#pragma pack(pop)
+
+// The icon group holds an image of its own for each size Windows asks for, the largest a
+// PNG image; the others are 32-bit images with their alpha. Each is the one the system
+// picks for its size, and each makes an icon.
+TEST(WindowResources, IconGroupHoldsTheSizesWindowsAsksFor) {
+  HINSTANCE module = GetModuleHandleW(NULL);
+  HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_QUORVEL), RT_GROUP_ICON);
+  ASSERT_NE(group, static_cast<HRSRC>(NULL));
+  const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+  ASSERT_NE(directory, nullptr);
+  WORD count = reinterpret_cast<const WORD*>(directory)[2];
+  const GroupIconEntry* entries = reinterpret_cast<const GroupIconEntry*>(directory + 6);
+  ASSERT_EQ(SizeofResource(module, group), 6 + count * sizeof(GroupIconEntry));
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    const GroupIconEntry& entry = entries[i];
+    int size = entry.width ? entry.width : 256;
+    sizes.push_back(size);
+    EXPECT_EQ(entry.height ? entry.height : 256, size);
+    EXPECT_EQ(entry.bitCount, 32) << size;
+    HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    ASSERT_NE(image, static_cast<HRSRC>(NULL)) << size;
+    const BYTE* bits = static_cast<const BYTE*>(LockResource(LoadResource(module, image)));
+    DWORD length = SizeofResource(module, image);
+    ASSERT_GE(length, 40u) << size;
+    if (size == 256) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(bits), 8), "\x89PNG\r\n\x1a\n");
+    } else {
+      const BITMAPINFOHEADER* header = reinterpret_cast<const BITMAPINFOHEADER*>(bits);
+      EXPECT_EQ(header->biSize, 40u) << size;
+      EXPECT_EQ(header->biWidth, size);
+      EXPECT_EQ(header->biHeight, 2 * size) << "image and mask";
+      EXPECT_EQ(header->biBitCount, 32) << size;
+    }
+    EXPECT_EQ(LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size,
+                                          LR_DEFAULTCOLOR),
+              entry.id)
+        << size;
+    HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bits), length, TRUE, 0x00030000,
+                                          size, size, LR_DEFAULTCOLOR);
+    EXPECT_NE(icon, static_cast<HICON>(NULL)) << size;
+    if (icon) DestroyIcon(icon);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));
+}
+
 }  // namespace

@@ -76,6 +76,47 @@ TEST_F(Geometry, SetPositionIsClamped) {
   EXPECT_EQ(position.y, 50);
 }
 
+TEST(GeometryConversion, WorkspaceToScreenAddsTheWorkAreasOffsetInItsMonitor) {
+  // The placement's normal rectangle counts from the top left of the work area of the
+  // window's monitor: a taskbar at the top or the left shifts it against the screen.
+  struct Case {
+    const char* name;
+    RECT monitor, work;
+    POINT workspace, screen;
+  } cases[] = {
+      {"taskbar at the bottom", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {100, 200}, {100, 200}},
+      {"taskbar at the top", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, {100, 160}, {100, 200}},
+      {"taskbar at the left", {0, 0, 1920, 1080}, {62, 0, 1920, 1080}, {38, 200}, {100, 200}},
+      {"second monitor without taskbar", {1920, 0, 3840, 1080}, {1920, 0, 3840, 1080}, {2000, 50}, {2000, 50}},
+      {"second monitor, taskbar at its top", {1920, 0, 3840, 1080}, {1920, 30, 3840, 1080}, {2000, 20}, {2000, 50}},
+      {"monitor left of the primary", {-1280, 0, 0, 1024}, {-1220, 0, 0, 1024}, {-1300, 10}, {-1240, 10}},
+      {"negative workspace position", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, {-20, -10}, {-20, 30}},
+  };
+  for (const Case& c : cases) {
+    POINT screen = CDialogWindow::WorkspaceToScreen(c.workspace, c.monitor, c.work);
+    EXPECT_EQ(screen.x, c.screen.x) << c.name;
+    EXPECT_EQ(screen.y, c.screen.y) << c.name;
+  }
+}
+
+TEST_F(Geometry, SetNormalPositionPutsBackWhatGetPositionGave) {
+  // Whatever coordinates the placement uses here, restoring them puts the window back.
+  SetWindowPos(Window(), NULL, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  POINT saved = dialog.GetPosition(true);
+  dialog.SetPosition(POINT{300, 310});
+  dialog.SetNormalPosition(saved);
+  RECT now;
+  GetWindowRect(Window(), &now);
+  EXPECT_EQ(now.left, 120);
+  EXPECT_EQ(now.top, 90);
+  // Clamped like SetPosition, in screen coordinates.
+  dialog.SetNormalPosition(POINT{100000, 100000});
+  GetWindowRect(Window(), &now);
+  RECT work = WorkArea();
+  EXPECT_EQ(now.left, work.right - 64);
+  EXPECT_EQ(now.top, work.bottom - 32);
+}
+
 TEST_F(Geometry, SetSizeRaisesToMinimumAndReportsTheSize) {
   SIZE minimum = {200, 40};
   dialog.SetSize(100, 50, &minimum);

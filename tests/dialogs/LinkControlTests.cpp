@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dialogs/LinkControl.h"
 #include "tests/dialogs/TestDialog.h"
 
@@ -37,6 +39,51 @@ COLORREF ColourFor(HWND parent, HWND control, LRESULT* answer = nullptr) {
   DeleteDC(dc);
   return colour;
 }
+
+// The control's client area as it draws itself into a memory DC: one COLORREF a pixel.
+std::vector<COLORREF> Render(HWND control) {
+  RECT client;
+  GetClientRect(control, &client);
+  HDC screen = GetDC(NULL);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(NULL, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// How many pixels differ between two renderings of one control.
+size_t ChangedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  if (a.size() != b.size()) return a.size() + b.size();
+  size_t changed = 0;
+  for (size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+  return changed;
+}
+
+// Whether the window waits to be painted again; its pending update is taken away.
+bool TakeUpdate(HWND window) {
+  bool pending = GetUpdateRect(window, NULL, FALSE) != FALSE;
+  ValidateRect(window, NULL);
+  return pending;
+}
+
+// Answers the window's focus-mark state as hidden while asked to.
+class CHiddenFocusMarks : public CSubclassedWindow {
+public:
+  void OnMessage(CMessage& message) override {
+    if (message.msg != WM_QUERYUISTATE) return;
+    message.handled = true;
+    message.result = hidden ? UISF_HIDEFOCUS : 0;
+  }
+  bool hidden = false;
+};
 
 class LinkControl : public ::testing::Test {
 protected:
@@ -98,6 +145,49 @@ TEST_F(LinkControl, ClicksByMouseAndSpaceRelease) {
   link.SetCallback(NULL);
   SendMessageW(label, WM_LBUTTONUP, 0, 0);  // no callback: nothing happens
   EXPECT_EQ(callback.clicks, 2);
+}
+
+TEST_F(LinkControl, AFocusedLinkDrawsAFocusRectangleAndLosesItWithTheFocus) {
+  CLinkControl link;
+  ASSERT_TRUE(AttachLabel(link));
+  ShowWindow(dialog.GetHwnd(), SW_SHOW);
+  HWND edit = GetDlgItem(dialog.GetHwnd(), IDC_TEST_EDIT);
+  SetFocus(edit);
+  const std::vector<COLORREF> plain = Render(label);
+  ASSERT_FALSE(plain.empty());
+  TakeUpdate(label);
+
+  SetFocus(label);
+  ASSERT_EQ(GetFocus(), label);
+  EXPECT_TRUE(TakeUpdate(label)) << "gaining the focus repaints the link";
+  const std::vector<COLORREF> focused = Render(label);
+  EXPECT_GT(ChangedPixels(plain, focused), 0u) << "no focus rectangle";
+
+  SetFocus(edit);
+  EXPECT_TRUE(TakeUpdate(label)) << "losing the focus repaints the link";
+  EXPECT_EQ(ChangedPixels(Render(label), plain), 0u);
+
+  // Hidden focus marks (the window was used by mouse only) hide the link's too; a change
+  // of them repaints it. The control answers its state as Windows keeps it.
+  CHiddenFocusMarks marks;
+  ASSERT_TRUE(marks.Subclass(label));
+  SetFocus(label);
+  TakeUpdate(label);
+  marks.hidden = true;
+  SendMessageW(label, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+  EXPECT_TRUE(TakeUpdate(label));
+  EXPECT_EQ(ChangedPixels(Render(label), plain), 0u);
+  marks.hidden = false;
+  SendMessageW(label, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  EXPECT_TRUE(TakeUpdate(label));
+  EXPECT_EQ(ChangedPixels(Render(label), focused), 0u);
+  marks.UnsubclassAll();
+
+  // Detached, the static control draws as before, focused or not.
+  link.Detach();
+  const std::vector<COLORREF> detachedFocused = Render(label);
+  SetFocus(edit);
+  EXPECT_EQ(ChangedPixels(Render(label), detachedFocused), 0u);
 }
 
 TEST_F(LinkControl, ColoursOnlyItsOwnControl) {

@@ -196,6 +196,39 @@ TEST_F(SysUtilsFolder, MakeFullPath) {
   EXPECT_EQ(path, L"");
 }
 
+TEST_F(SysUtilsFolder, IsSameFileComparesTheFilesNotTheirNames) {
+  const std::wstring one = A() + L"\\one.txt";
+  const std::wstring link = B() + L"\\second name of one.txt";
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), one.c_str(), NULL));
+  // A long name has a generated short form; where the system gives none it is the same text.
+  wchar_t shortName[MAX_PATH] = {};
+  ASSERT_GT(GetShortPathNameW(link.c_str(), shortName, MAX_PATH), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(A().c_str()));
+  struct Case {
+    std::wstring first, second;
+    bool same;
+  } cases[] = {
+      {one, one, true},
+      {L"one.txt", one, true},                    // relative and full
+      {A() + L"\\ONE.TXT", one, true},           // other case
+      {B() + L"\\..\\a\\.\\one.txt", one, true},  // a detour through other folders
+      {L"..\\b\\second name of one.txt", L"one.txt", true},  // a hard link
+      {shortName, one, true},                     // the link's short name
+      {A() + L"\\two.txt", one, false},
+      {A(), A() + L"\\..\\a", true},             // folders have an identity too
+      {A(), B(), false},
+      {A() + L"\\missing.txt", A() + L"\\missing.txt", false},  // nothing to be the same
+      {one, A() + L"\\missing.txt", false},
+      {L"", one, false},
+      {std::wstring(L"one.txt\0x", 9), one, false},  // a NUL names no file
+  };
+  for (const Case& c : cases) {
+    std::string name(c.first.begin(), c.first.end());
+    EXPECT_EQ(IsSameFile(c.first, c.second), c.same) << name;
+    EXPECT_EQ(IsSameFile(c.second, c.first), c.same) << name << " (swapped)";
+  }
+}
+
 TEST(DLLLoader, LoadsAndFindsProcedures) {
   CDLLLoader loader(L"kernel32.dll");
   ASSERT_NE(loader.GetHandle(), (HMODULE)NULL);

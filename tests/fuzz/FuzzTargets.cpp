@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "app/CmdLine.h"
+#include "app/CmdLineProcessor.h"
+#include "app/ShellCalls.h"
 #include "engine/Content.h"
 #include "engine/FunctionFactory.h"
 #include "engine/ParamPath.h"
@@ -16,21 +18,11 @@
 #include "engine/ProcessingContext.h"
 #include "engine/TextFile.h"
 #include "engine/TextUtils.h"
+#include "engine/functions/FunctionOutput.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
 #include "foundation/TextEncoding.h"
 #include "xml/XmlDocument.h"
-
-// Parts other engineers add; their targets join the table when they are in the tree.
-#if __has_include("engine/functions/FunctionOutput.h")
-#include "engine/functions/FunctionOutput.h"
-#define QUORVEL_FUZZ_OUTPUT_BOX 1
-#endif
-#if __has_include("app/CmdLineProcessor.h")
-#include "app/CmdLineProcessor.h"
-#include "app/ShellCalls.h"
-#define QUORVEL_FUZZ_PROCESSOR 1
-#endif
 
 using namespace NQuorvel;
 
@@ -279,21 +271,12 @@ class CFuzzBoxes {
 public:
   explicit CFuzzBoxes(const std::wstring& input) {
     const bool real = g_RealBoxes != 0 && Hash(input) % g_RealBoxes == 3 % g_RealBoxes;
-#ifdef QUORVEL_FUZZ_OUTPUT_BOX
     SetOutputMessageBox(real ? NULL : &FakeMessageBox);
-#endif
-#ifdef QUORVEL_FUZZ_PROCESSOR
     SetMessageBoxFunction(real ? NULL : &FakeMessageBox);
-#endif
-    (void)real;
   }
   virtual ~CFuzzBoxes() {
-#ifdef QUORVEL_FUZZ_OUTPUT_BOX
     SetOutputMessageBox(NULL);
-#endif
-#ifdef QUORVEL_FUZZ_PROCESSOR
     SetMessageBoxFunction(NULL);
-#endif
   }
 };
 
@@ -532,7 +515,6 @@ CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring
 // ---- The command-line processor: switches, command files and runs, with the files of the
 // end-to-end fixture the seed came from, in the run folder.
 
-#ifdef QUORVEL_FUZZ_PROCESSOR
 CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::wstring& input,
                           const std::wstring& folder) {
   FuzzEmptyFolder(folder);
@@ -556,7 +538,6 @@ CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::
   }
   return ok ? Result() : Error();
 }
-#endif
 
 // ---- Text files: read in every encoding, write back, read again.
 
@@ -647,9 +628,7 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-#ifdef QUORVEL_FUZZ_PROCESSOR
       {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
-#endif
   };
   static const struct {
     const char* name;
