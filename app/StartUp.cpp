@@ -87,6 +87,12 @@ int CheckWindowsVersion(const WindowsVersion& version) {
 }
 
 int ReportEscapedException() {
+  // An exception that left a window procedure ended the message loops with WM_QUIT, and a
+  // window destroyed on its way out may have posted another: the box must not take it for
+  // its own end.
+  MSG quit;
+  while (PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   try {
     CText message(40060, L"");
     CText caption(40061, L"");

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "dialogs/EscapedException.h"
+
 namespace {
 
 // Process-wide state of the dialog framework, used on the GUI thread only.
@@ -110,6 +112,7 @@ int CDialogWindow::Create(const CDialogWindowParams& params) {
 
   if (!m_Params.modal) {
     HWND window = CreateDialogParamW(templateModule, templateId, m_Params.parent, DialogProc, self);
+    ThrowEscapedException();  // one that the initialisation's handlers let escape
     if (!window) return -1;
     if (m_Params.showMode == 1) ShowWindow(window, SW_SHOW);
     else if (m_Params.showMode == 2) ShowWindow(window, SW_HIDE);
@@ -140,6 +143,8 @@ int CDialogWindow::Create(const CDialogWindowParams& params) {
       else g_Hooks.erase(it);
     }
   }
+  // An exception kept by a procedure ended the dialog's loop; it goes on from here.
+  ThrowEscapedException();
   return static_cast<int>(result);
 }
 
@@ -160,7 +165,7 @@ void CDialogWindow::FireTerminate() {
   // the dialog.
   m_TerminateFired = true;
   m_ExitCode = 0;
-  if (m_Destroying) return;
+  if (m_Destroying || HasEscapedException()) return;
   CDialogTerminateEvent event(m_hWnd);
   m_FiringTerminate = true;
   CSignal<CDialogTerminateEvent>::Fire(event);
@@ -170,19 +175,23 @@ void CDialogWindow::FireTerminate() {
 
 bool CDialogWindow::PumpMessage(bool peek) {
   MSG msg;
+  bool quit;
   if (peek) {
     if (!PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) return false;
-    if (msg.message == WM_QUIT) return true;
+    quit = msg.message == WM_QUIT;
   } else {
     BOOL got = GetMessageW(&msg, NULL, 0, 0);
-    if (got == 0) return true;
     if (got == -1) return false;
+    quit = got == 0;
   }
-  if (m_hWnd && IsWindow(m_hWnd) && IsDialogMessageW(m_hWnd, &msg)) return false;
-  if (m_hAccelerators && TranslateAcceleratorW(m_hWnd, m_hAccelerators, &msg)) return false;
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
-  return false;
+  if (!quit && !(m_hWnd && IsWindow(m_hWnd) && IsDialogMessageW(m_hWnd, &msg)) &&
+      !(m_hAccelerators && TranslateAcceleratorW(m_hWnd, m_hAccelerators, &msg))) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  // An exception that a procedure kept while the message was handled goes on from here.
+  ThrowEscapedException();
+  return quit;
 }
 
 void CDialogWindow::RunMessageLoop() {
@@ -190,7 +199,8 @@ void CDialogWindow::RunMessageLoop() {
   }
 }
 
-LRESULT CALLBACK CDialogWindow::MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+// Every procedure that the system calls catches what its handlers throw (EscapedException.h).
+LRESULT CALLBACK CDialogWindow::MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) try {
   std::map<DWORD, CHookEntry>::iterator it = g_Hooks.find(GetCurrentThreadId());
   if (it == g_Hooks.end()) return 0;
   CDialogWindow* dialog = it->second.dialog;
@@ -200,9 +210,12 @@ LRESULT CALLBACK CDialogWindow::MessageFilterHook(int code, WPARAM wParam, LPARA
       TranslateAcceleratorW(dialog->m_hWnd, dialog->m_hAccelerators, msg))
     return 1;
   return CallNextHookEx(it->second.hook, code, wParam, lParam);
+} catch (...) {
+  KeepEscapedException();
+  return 0;
 }
 
-INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) try {
   CDialogWindow* dialog = NULL;
   if (msg == WM_INITDIALOG) {
     dialog = reinterpret_cast<CDialogWindow*>(lParam);
@@ -219,10 +232,17 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, L
 
   bool handled = false;
   LRESULT result = 0;
-  if (!dialog->m_Destroying) dialog->Dispatch(msg, wParam, lParam, handled, result);
+  // What the handlers throw is kept; the window's bookkeeping below still runs.
+  try {
+    if (!dialog->m_Destroying && !HasEscapedException())
+      dialog->Dispatch(msg, wParam, lParam, handled, result);
+    if (msg == WM_DESTROY) dialog->FireTerminate();
+  } catch (...) {
+    KeepEscapedException();
+    handled = false;
+  }
 
   if (msg == WM_DESTROY) {
-    dialog->FireTerminate();
     if (!dialog->m_Params.modal) PostQuitMessage(dialog->m_ExitCode);
     g_Windows.erase(hwnd);
     dialog->m_State = kStateEnded;
@@ -230,6 +250,9 @@ INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, L
   if (handled) SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
   if (msg == WM_QUERYENDSESSION) return static_cast<INT_PTR>(result);
   return handled ? TRUE : FALSE;
+} catch (...) {
+  KeepEscapedException();
+  return FALSE;
 }
 
 void CDialogWindow::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled,

@@ -1,5 +1,7 @@
 #include "dialogs/Subclass.h"
 
+#include "dialogs/EscapedException.h"
+
 CMessage::CMessage(HWND h, UINT m, WPARAM w, LPARAM l, WNDPROC previousProc)
     : hwnd(h),
       msg(m),
@@ -71,8 +73,10 @@ bool CSubclassController::IsSubclassed(HWND hwnd) {
   return s_pInstance && s_pInstance->m_Registry.count(hwnd) != 0;
 }
 
+// What a handler throws is kept (EscapedException.h); once one is kept, the window's previous
+// procedure alone handles its messages.
 LRESULT CALLBACK CSubclassController::WindowProc(HWND hwnd, UINT msg, WPARAM wParam,
-                                                 LPARAM lParam) {
+                                                 LPARAM lParam) try {
   if (!s_pInstance) return 0;
   std::map<HWND, CSubclassEntry*>& registry = s_pInstance->m_Registry;
   std::map<HWND, CSubclassEntry*>::iterator it = registry.find(hwnd);
@@ -80,8 +84,9 @@ LRESULT CALLBACK CSubclassController::WindowProc(HWND hwnd, UINT msg, WPARAM wPa
   CMessage message(hwnd, msg, wParam, lParam, it->second->previous);
   // The next handler is looked up afresh after each call, so a handler may unregister
   // itself (even as the window's last one) while it handles the message.
-  CSubclassedWindow* handler =
-      it->second->handlers.empty() ? NULL : *it->second->handlers.begin();
+  CSubclassedWindow* handler = it->second->handlers.empty() || HasEscapedException()
+                                   ? NULL
+                                   : *it->second->handlers.begin();
   while (handler) {
     handler->OnMessage(message);
     if (message.handled) break;
@@ -92,6 +97,9 @@ LRESULT CALLBACK CSubclassController::WindowProc(HWND hwnd, UINT msg, WPARAM wPa
   }
   if (message.handled) return message.result;
   return message.CallDefault();
+} catch (...) {
+  KeepEscapedException();
+  return 0;
 }
 
 CSubclassedWindow::CSubclassedWindow() {}

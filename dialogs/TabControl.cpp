@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dialogs/EscapedException.h"
 #include "dialogs/ThemeBinding.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool CTabControl::Create(HWND parent, HWND tab, const CResourceModule* module, i
 void CTabControl::AddPage(HWND page) {
   m_Pages.push_back(page);
   EnumChildWindows(page, CollectControl, reinterpret_cast<LPARAM>(this));
+  ThrowEscapedException();
   ShowWindow(page, SW_HIDE);
   EnableWindow(page, FALSE);
   SetWindowLongW(page, GWL_STYLE, GetWindowLongW(page, GWL_STYLE) & ~WS_BORDER);
@@ -122,10 +124,14 @@ void CTabControl::AddPage(HWND page) {
                reinterpret_cast<LPARAM>(&item));
 }
 
-BOOL CALLBACK CTabControl::CollectControl(HWND child, LPARAM self) {
+// A failed insertion stops the enumeration; the caller throws it on (EscapedException.h).
+BOOL CALLBACK CTabControl::CollectControl(HWND child, LPARAM self) try {
   CTabControl* tab = reinterpret_cast<CTabControl*>(self);
   tab->m_Controls.insert(std::make_pair(GetDlgCtrlID(child), child));
   return TRUE;
+} catch (...) {
+  KeepEscapedException();
+  return FALSE;
 }
 
 void CTabControl::SetCurSel(int index) {
@@ -167,6 +173,7 @@ void CTabControl::OnMessage(CMessage& message) {
   SelectPage(index, false);
 }
 
+// The parent's own procedure keeps what its handlers throw; nothing here throws.
 INT_PTR CALLBACK CTabControl::PageDialogProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NOTIFY || msg == WM_COMMAND)
     return static_cast<INT_PTR>(SendMessageW(GetParent(page), msg, wParam, lParam));

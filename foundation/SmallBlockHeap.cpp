@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace NQuorvel {
 
@@ -126,9 +128,20 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
   return true;
 }
 
+// The C heap aligns to max_align_t: 16 bytes in the 64-bit build but only 8 in the 32-bit
+// one, where operator new still promises 16 (__STDCPP_DEFAULT_NEW_ALIGNMENT__), as the
+// small blocks give. There the heap's blocks are asked for with that alignment.
+const bool kHeapAligns16 = alignof(std::max_align_t) >= 16;
+
 void* HeapAllocate(size_t size) {
   g_HeapCount.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
+  if (size == 0) size = 1;
+  return kHeapAligns16 ? std::malloc(size) : _aligned_malloc(size, 16);
+}
+
+void HeapRelease(void* block) {
+  if (kHeapAligns16) std::free(block);
+  else _aligned_free(block);
 }
 
 // Cuts a block from the class's free list or page; null when the range is full.
@@ -177,7 +190,7 @@ void SmallBlockFree(void* block) {
   char* p = static_cast<char*>(block);
   char* base = g_Base.load(std::memory_order_acquire);
   if (!base || p < base || size_t(p - base) >= g_RangeSize) {
-    std::free(block);
+    HeapRelease(block);
     return;
   }
   const unsigned char pageClass = g_PageClass[size_t(p - base) >> kPageBits];

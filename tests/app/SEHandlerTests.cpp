@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ShellFakes.h"
+#include "ProbeProcess.h"
 #include "TempFolder.h"
 #include "app/SEHandler.h"
 #include "foundation/Text.h"
@@ -207,33 +208,8 @@ TEST_F(SEHandlerTest, TheFilterTakesTheReportsExitCode) {
 
 // A real fault in a program of its own: the report's box (recorded to a file), the at-exit
 // list, and the exit code 2.
-struct ProbeResult {
-  DWORD exitCode;
-  std::string output;
-};
-
 ProbeResult RunCrashProbe(const TempFolder& folder, const wchar_t* mode) {
-  wchar_t exe[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, exe, MAX_PATH);
-  std::wstring probe(exe);
-  probe = probe.substr(0, probe.rfind(L'\\')) + L"\\CrashProbe.exe";
-  std::wstring out = folder.Path(std::wstring(mode) + L".txt");
-  std::wstring commandLine = L"\"" + probe + L"\" \"" + out + L"\" " + mode;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  ProbeResult result = {DWORD(-1), ""};
-  if (!CreateProcessW(probe.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                      &process))
-    return result;
-  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-    GetExitCodeProcess(process.hProcess, &result.exitCode);
-  else
-    TerminateProcess(process.hProcess, 99);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  result.output = folder.Read(std::wstring(mode) + L".txt");
-  return result;
+  return RunProbe(L"CrashProbe.exe", folder, mode);
 }
 
 TEST(SEHandlerProcess, AFaultEndsTheProgramWithTheReportAndExitCodeTwo) {

@@ -175,16 +175,21 @@ public:
       std::wstring caption;
       HWND found;
     } search = {caption, NULL};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
-      Search* s = reinterpret_cast<Search*>(p);
-      wchar_t text[256] = {};
-      GetWindowTextW(h, text, 256);
-      if (s->caption == text) {
-        s->found = h;
-        return FALSE;
+    // A named callback: only a function declared CALLBACK has the calling convention that
+    // the 32-bit system expects.
+    struct Enum {
+      static BOOL CALLBACK Proc(HWND h, LPARAM p) {
+        Search* s = reinterpret_cast<Search*>(p);
+        wchar_t text[256] = {};
+        GetWindowTextW(h, text, 256);
+        if (s->caption == text) {
+          s->found = h;
+          return FALSE;
+        }
+        return TRUE;
       }
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    };
+    EnumThreadWindows(GetCurrentThreadId(), Enum::Proc, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
@@ -217,14 +222,16 @@ private:
     m_TimedOut = true;
     m_Closing = true;
     Stop();
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
-      wchar_t cls[64] = {};
-      GetClassNameW(h, cls, 64);
-      if (wcscmp(cls, L"#32770") == 0 || EqualsFoldedAZ(cls, wcslen(cls), L"QuorvelMain", 11))
-        PostMessageW(h, WM_CLOSE, 0, 0);
-      return TRUE;
-    }, 0);
+    EnumThreadWindows(GetCurrentThreadId(), CloseOne, 0);
     m_Closing = false;
+  }
+
+  static BOOL CALLBACK CloseOne(HWND h, LPARAM) {
+    wchar_t cls[64] = {};
+    GetClassNameW(h, cls, 64);
+    if (wcscmp(cls, L"#32770") == 0 || EqualsFoldedAZ(cls, wcslen(cls), L"QuorvelMain", 11))
+      PostMessageW(h, WM_CLOSE, 0, 0);
+    return TRUE;
   }
 
   static CScript* s_pCurrent;

@@ -104,38 +104,41 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
     int index;
     bool ok;
   } args[kThreads];
-  auto worker = [](LPVOID p) -> DWORD {
-    CArgs& a = *static_cast<CArgs*>(p);
-    a.ok = true;
-    std::vector<std::pair<unsigned char*, size_t> > mine;
-    for (int r = 0; r < kRounds; ++r) {
-      const size_t size = size_t((r * 37 + a.index * 11) % 600);
-      unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
-      if (!block) {
-        a.ok = false;
-        break;
+  // A thread routine must be declared WINAPI for the 32-bit target: no lambda.
+  struct CWorker {
+    static DWORD WINAPI Run(LPVOID p) {
+      CArgs& a = *static_cast<CArgs*>(p);
+      a.ok = true;
+      std::vector<std::pair<unsigned char*, size_t> > mine;
+      for (int r = 0; r < kRounds; ++r) {
+        const size_t size = size_t((r * 37 + a.index * 11) % 600);
+        unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
+        if (!block) {
+          a.ok = false;
+          break;
+        }
+        std::memset(block, a.index + 1, size);
+        mine.push_back({block, size});
+        if (mine.size() > 50 || r % 3 == 0) {
+          auto victim = mine[size_t(r) % mine.size()];
+          for (size_t i = 0; i < victim.second; ++i)
+            if (victim.first[i] != a.index + 1) a.ok = false;
+          mine.erase(mine.begin() + std::ptrdiff_t(size_t(r) % mine.size()));
+          // Half of the releases go through another thread's slot.
+          void* previous = InterlockedExchangePointer(&a.shared->slots[(a.index + 1) % kThreads][r % 64],
+                                                      r % 2 ? victim.first : nullptr);
+          if (r % 2 == 0) SmallBlockFree(victim.first);
+          SmallBlockFree(previous);
+        }
       }
-      std::memset(block, a.index + 1, size);
-      mine.push_back({block, size});
-      if (mine.size() > 50 || r % 3 == 0) {
-        auto victim = mine[size_t(r) % mine.size()];
-        for (size_t i = 0; i < victim.second; ++i)
-          if (victim.first[i] != a.index + 1) a.ok = false;
-        mine.erase(mine.begin() + std::ptrdiff_t(size_t(r) % mine.size()));
-        // Half of the releases go through another thread's slot.
-        void* previous = InterlockedExchangePointer(&a.shared->slots[(a.index + 1) % kThreads][r % 64],
-                                                    r % 2 ? victim.first : nullptr);
-        if (r % 2 == 0) SmallBlockFree(victim.first);
-        SmallBlockFree(previous);
-      }
+      for (auto& block : mine) SmallBlockFree(block.first);
+      return 0;
     }
-    for (auto& block : mine) SmallBlockFree(block.first);
-    return 0;
   };
   HANDLE threads[kThreads];
   for (int t = 0; t < kThreads; ++t) {
     args[t] = {&shared, t, false};
-    threads[t] = CreateThread(NULL, 0, worker, &args[t], 0, NULL);
+    threads[t] = CreateThread(NULL, 0, CWorker::Run, &args[t], 0, NULL);
     ASSERT_NE(threads[t], nullptr);
   }
   WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);

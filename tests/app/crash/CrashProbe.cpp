@@ -4,28 +4,17 @@
 // Usage: CrashProbe.exe OUTFILE read|divide|overflow
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 
 #include "app/SEHandler.h"
 #include "app/ShellCalls.h"
+#include "tests/app/crash/ProbeOutput.h"
 
 namespace {
 
-std::wstring g_OutFile;
-
-void Append(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
-  std::string bytes(size_t(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &bytes[0], size, NULL, NULL);
-  FILE* f = _wfopen(g_OutFile.c_str(), L"ab");
-  if (!f) return;
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
+using probe_output::Append;
 
 int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   Append(std::wstring(caption) + L"\n" + text + L"\ntype " + std::to_wstring(type) +
@@ -42,7 +31,7 @@ volatile int g_Zero = 0;
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 3;
-  g_OutFile = argv[1];
+  probe_output::File() = argv[1];
   SetMessageBoxFunction(RecordBox);
   CSEHandler::Install(ShowUnhandledExceptionReport);
   atexit(AtExit);
