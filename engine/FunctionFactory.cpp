@@ -116,7 +116,11 @@ void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const
 
 }  // namespace
 
-bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(std::wstring_view(lcName)) != nullptr; }
+std::vector<const wchar_t*> BuiltInFunctionNames() {
+  std::vector<const wchar_t*> names;
+  for (const auto& row : kBuiltIns) names.push_back(row.name);
+  return names;
+}
 
 CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
                           CUserFunctions& functions, CFunction*& out) {

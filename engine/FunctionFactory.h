@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ErrorText.h"
 #include "engine/ParsePart.h"
@@ -18,7 +19,8 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
 // Creates the object for a call part and offers it every argument; on failure out is null.
 CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*& out);
 
-// Whether a lower-cased name is a built-in the factory can create.
-bool IsBuiltInFunction(const std::wstring& lcName);
+// The lower-cased name of every built-in the factory creates, in its table's order (for
+// what must cover each function: the hostile-input tests, the fuzz tokens).
+std::vector<const wchar_t*> BuiltInFunctionNames();
 
 }  // namespace NQuorvel

@@ -62,4 +62,6 @@ const CFormat* FindFormat(const std::wstring& keyword, bool encoding) {
 const CFormat* FindEncodeFormat(const std::wstring& keyword) { return FindFormat(keyword, true); }
 const CFormat* FindDecodeFormat(const std::wstring& keyword) { return FindFormat(keyword, false); }
 
+CFormatRows AllFormats() { return CFormatRows{kFormats, sizeof kFormats / sizeof kFormats[0]}; }
+
 }  // namespace NQuorvel

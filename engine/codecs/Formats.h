@@ -2,6 +2,7 @@
 // tree format converts between a text and the sub-parameters of a parameter.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/ErrorText.h"
@@ -35,5 +36,15 @@ struct CFormat {
 // row whose codec for that direction is not set is not available and is not found either.
 const CFormat* FindEncodeFormat(const std::wstring& keyword);
 const CFormat* FindDecodeFormat(const std::wstring& keyword);
+
+// Every row in the table's order, for what must cover each format (the hostile-input tests,
+// the fuzz targets).
+struct CFormatRows {
+  const CFormat* first;
+  size_t count;
+  const CFormat* begin() const { return first; }
+  const CFormat* end() const { return first + count; }
+};
+CFormatRows AllFormats();
 
 }  // namespace NQuorvel

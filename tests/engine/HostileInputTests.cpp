@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/Function.h"
+#include "engine/FunctionFactory.h"
 #include "engine/ParamPath.h"
 #include "engine/Params.h"
 #include "engine/Parser.h"
 #include "engine/ProcessingContext.h"
 #include "engine/TextFile.h"
+#include "engine/TextUtils.h"
+#include "engine/UserFunctions.h"
+#include "engine/codecs/Formats.h"
 #include "foundation/CurDirChanger.h"
 
 using namespace NQuorvel;
@@ -106,6 +111,37 @@ protected:
 
   std::wstring m_Folder;
 };
+
+// The program's own tables are what the cases below walk: every format is found by its
+// keyword in both directions, whatever its case, and a tree row has both tree codecs, a text
+// row its encoder; every built-in of the factory's table is created by its name.
+TEST(ProgramTables, EveryRowIsReachable) {
+  size_t trees = 0;
+  for (const CFormat& row : AllFormats()) {
+    const std::wstring keyword = row.keyword;
+    SCOPED_TRACE(std::string(keyword.begin(), keyword.end()));
+    EXPECT_EQ(FindEncodeFormat(keyword), &row);
+    EXPECT_EQ(FindDecodeFormat(ToUpperCopy(keyword)), &row);
+    if (row.isTree) {
+      ++trees;
+      EXPECT_TRUE(row.encodeTree && row.decodeTree);
+    } else {
+      EXPECT_TRUE(row.encodeText != nullptr);
+    }
+  }
+  EXPECT_GT(trees, 0u);
+  EXPECT_GT(AllFormats().count, trees);
+  CUserFunctions functions;
+  const std::vector<const wchar_t*> names = BuiltInFunctionNames();
+  EXPECT_FALSE(names.empty());
+  for (const wchar_t* name : names) {
+    SCOPED_TRACE(std::string(name, name + wcslen(name)));
+    CFunction* created = nullptr;
+    EXPECT_FALSE(CreateFunction(ToUpperCopy(name), SourcePosition(), functions, created).IsNotEmpty());
+    EXPECT_TRUE(created != nullptr);
+    delete created;
+  }
+}
 
 // Templates whose result or first error line is known exactly.
 TEST_F(HostileInput, TemplatesEndWithAResultOrOneClearError) {
@@ -204,9 +240,6 @@ TEST_F(HostileInput, HundredThousandNestedContentValues) {
 // ones with NUL units and lone surrogates; each ends with a result (or, for the XML tree, a
 // clear error), and encoding the result back ends too.
 TEST_F(HostileInput, DecodersEndOnHostileTexts) {
-  const wchar_t* const formats[] = {L"xml", L"xmltree", L"html", L"url", L"urlparams", L"csv", L"csvline",
-                                    L"csvlines", L"tsv", L"tsvline", L"tsvlines", L"rtf", L"quorvelscript",
-                                    L"quorvelliteral"};
   const std::wstring texts[] = {
       std::wstring(512 * 1024, L'a'),
       L"\"" + std::wstring(512 * 1024, L'x'),        // a quoted field that never closes
@@ -219,7 +252,8 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
       L"<a>" + Repeat(L"<b>", 100000),                 // elements never closed
       Units({0, 'a', 0xD800, '%', 0xDC00, '&', '#', '"', 0xDBFF, ',', '\t', 0xFFFF, 0xFEFF}),
   };
-  for (const wchar_t* format : formats) {
+  for (const CFormat& row : AllFormats()) {
+    const wchar_t* format = row.keyword;
     for (const std::wstring& text : texts) {
       SCOPED_TRACE(testing::Message() << std::string(format, format + wcslen(format)) << ", " << text.size()
                                       << " units");
@@ -240,8 +274,11 @@ TEST_F(HostileInput, EncodersEndOnDeepAndWideTrees) {
   struct Case {
     const wchar_t* format;
     bool deep;
-  } cases[] = {{L"xmltree", true}, {L"xmltree", false}, {L"urlparams", false},
-               {L"csvline", false}, {L"csvlines", false}, {L"tsvline", false}, {L"tsvlines", false}};
+  };
+  std::vector<Case> cases;
+  for (const CFormat& row : AllFormats())
+    if (row.isTree)
+      for (bool deep : {true, false}) cases.push_back(Case{row.keyword, deep});
   const std::wstring deep = L"<#set param:\"t" + Repeat(L".subtags.#1", 50000) + L"\" to:\"x\"#>";
   const std::wstring wide = L"<#addsubparams param:\"t\"" + Repeat(L" value:\"v\"", 10000) + L"#>";
   for (const Case& c : cases) {
