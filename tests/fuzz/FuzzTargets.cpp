@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "app/CmdLine.h"
+#include "app/CmdLineProcessor.h"
+#include "app/ShellCalls.h"
 #include "engine/Content.h"
 #include "engine/FunctionFactory.h"
 #include "engine/ParamPath.h"
@@ -17,21 +19,12 @@
 #include "engine/TextFile.h"
 #include "engine/TextUtils.h"
 #include "engine/codecs/Formats.h"
+#include "engine/functions/FunctionOutput.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
 #include "foundation/TextEncoding.h"
 #include "xml/XmlDocument.h"
 
-// Parts other engineers add; their targets join the table when they are in the tree.
-#if __has_include("engine/functions/FunctionOutput.h")
-#include "engine/functions/FunctionOutput.h"
-#define QUORVEL_FUZZ_OUTPUT_BOX 1
-#endif
-#if __has_include("app/CmdLineProcessor.h")
-#include "app/CmdLineProcessor.h"
-#include "app/ShellCalls.h"
-#define QUORVEL_FUZZ_PROCESSOR 1
-#endif
 
 using namespace NQuorvel;
 
@@ -293,21 +286,12 @@ class CFuzzBoxes {
 public:
   explicit CFuzzBoxes(const std::wstring& input) {
     const bool real = g_RealBoxes != 0 && Hash(input) % g_RealBoxes == 3 % g_RealBoxes;
-#ifdef QUORVEL_FUZZ_OUTPUT_BOX
     SetOutputMessageBox(real ? NULL : &FakeMessageBox);
-#endif
-#ifdef QUORVEL_FUZZ_PROCESSOR
     SetMessageBoxFunction(real ? NULL : &FakeMessageBox);
-#endif
-    (void)real;
   }
   virtual ~CFuzzBoxes() {
-#ifdef QUORVEL_FUZZ_OUTPUT_BOX
     SetOutputMessageBox(NULL);
-#endif
-#ifdef QUORVEL_FUZZ_PROCESSOR
     SetMessageBoxFunction(NULL);
-#endif
   }
 };
 
@@ -535,7 +519,6 @@ CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring
 // ---- The command-line processor: switches, command files and runs, with the files of the
 // end-to-end fixture the seed came from, in the run folder.
 
-#ifdef QUORVEL_FUZZ_PROCESSOR
 CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::wstring& input,
                           const std::wstring& folder) {
   FuzzEmptyFolder(folder);
@@ -554,7 +537,6 @@ CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::
   }
   return ok ? Result() : Error();
 }
-#endif
 
 // ---- Text files: read in every encoding, write back, read again.
 
@@ -645,9 +627,7 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-#ifdef QUORVEL_FUZZ_PROCESSOR
       {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
-#endif
   };
   // A decode target for every format of the program's table, named and pooled
   // "decode-<keyword>", with the syntax of its dialect (every dialect's for a format none
