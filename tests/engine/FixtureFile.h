@@ -7,30 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/FileBytes.h"
+
 namespace NQuorvelFixtures {
-
-// A whole file's bytes; false when it cannot be opened.
-inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) {
-  bytes.clear();
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return true;
-}
-
-// Creates or replaces the file with the bytes.
-inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = bytes.empty() ||
-            (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) && written == bytes.size());
-  CloseHandle(h);
-  return ok;
-}
 
 inline std::wstring FixtureFromUtf8(const std::string& bytes) {
   if (bytes.empty()) return std::wstring();

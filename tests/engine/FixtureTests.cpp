@@ -13,6 +13,7 @@
 #include "engine/ProcessingContext.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/TextEncoding.h"
+#include "tests/common/TempFolder.h"
 #include "tests/engine/FixtureFile.h"
 
 using namespace NQuorvel;
@@ -24,43 +25,17 @@ using NQuorvelFixtures::FixtureLines;
 using NQuorvelFixtures::ParseFixture;
 using NQuorvelFixtures::UnescapeFixture;
 
+// A file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
-  NQuorvelFixtures::FixtureReadFile(path, bytes);
+  ReadFileBytes(path, bytes);
   return bytes;
 }
 
 using NQuorvelFixtures::FixtureFromUtf8;
-using NQuorvelFixtures::FixtureWriteFile;
 
 // The bytes of a file section in its encoding.
 std::string EncodeFileBody(const Section& s) { return NQuorvelFixtures::FixtureFileBytes(s.body, s.option); }
-
-std::wstring MakeTempFolder() {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  static unsigned counter = 0;
-  std::wstring folder = std::wstring(base) + L"quorvel-fixture-" + std::to_wstring(GetCurrentProcessId()) +
-                        L"-" + std::to_wstring(++counter);
-  CreateDirectoryW(folder.c_str(), NULL);
-  return folder;
-}
-
-void RemoveFolder(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(path);
-      else DeleteFileW(path.c_str());
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
 
 CParam* FindParam(CProcessingContext& context, const std::wstring& qualifier, bool create) {
   CParamPath path;
@@ -117,13 +92,14 @@ void RunFixture(const std::wstring& file) {
   ASSERT_TRUE(tmpl) << "no template section";
   ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
 
-  std::wstring folder = MakeTempFolder();
+  TempFolder temp(L"quorvel-fixture");
+  const std::wstring& folder = temp.Path();
   {
     CCurDirChanger changer(folder);
     CProcessingContext context;
     for (const Section& s : sections) {
       if (s.name == L"file") {
-        ASSERT_TRUE(FixtureWriteFile(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
+        ASSERT_TRUE(WriteBytes(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
       } else if (s.name == L"params") {
         for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;
@@ -174,7 +150,6 @@ void RunFixture(const std::wstring& file) {
       }
     }
   }
-  RemoveFolder(folder);
 }
 
 TEST(Fixtures, TemplateFixture) {

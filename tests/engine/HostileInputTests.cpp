@@ -20,17 +20,12 @@
 #include "engine/UserFunctions.h"
 #include "engine/codecs/Formats.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 using namespace NQuorvel;
 
 namespace {
-
-std::wstring Repeat(const std::wstring& piece, size_t times) {
-  std::wstring text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 std::wstring Units(std::initializer_list<unsigned> units) {
   std::wstring text;
@@ -55,24 +50,7 @@ bool IsErrorLines(const std::wstring& error) {
 // Each case runs in a fresh context, from a string to a string, in a fresh folder.
 class HostileInput : public ::testing::Test {
 protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned counter = 0;
-    m_Folder = std::wstring(base) + L"quorvel-hostile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++counter);
-    CreateDirectoryW(m_Folder.c_str(), NULL);
-  }
-  void TearDown() override {
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW((m_Folder + L"\\*").c_str(), &data);
-    if (h != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((m_Folder + L"\\" + data.cFileName).c_str());
-      while (FindNextFileW(h, &data));
-      FindClose(h);
-    }
-    RemoveDirectoryW(m_Folder.c_str());
-  }
+  HostileInput() : m_Temp(L"quorvel-hostile"), m_Folder(m_Temp.Path()) {}
 
   CErrorText Run(const std::wstring& text, std::wstring& output, const std::wstring& input = L"") {
     CCurDirChanger changer(m_Folder);
@@ -83,23 +61,9 @@ protected:
     return context.ProcessTemplate(source, dest, false);
   }
 
-  std::wstring Path(const wchar_t* name) const { return m_Folder + L"\\" + name; }
-  void Put(const wchar_t* name, const std::string& bytes) {
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL);
-    CloseHandle(h);
-  }
-  std::string Bytes(const wchar_t* name) const {
-    std::string bytes;
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[65536];
-    DWORD got;
-    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got) bytes.append(buffer, got);
-    CloseHandle(h);
-    return bytes;
-  }
+  std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
+  void Put(const wchar_t* name, const std::string& bytes) { m_Temp.Write(name, bytes); }
+  std::string Bytes(const wchar_t* name) const { return m_Temp.Read(name); }
   // A whole run from file to file, as the command line's processing step does it.
   CErrorText RunFiles(const wchar_t* in, const wchar_t* out) {
     CCurDirChanger changer(m_Folder);
@@ -109,7 +73,8 @@ protected:
     return context.ProcessTemplate(source, dest, true);
   }
 
-  std::wstring m_Folder;
+  TempFolder m_Temp;
+  const std::wstring m_Folder;
 };
 
 // The program's own tables are what the cases below walk: every format is found by its
@@ -372,7 +337,7 @@ TEST_F(HostileInput, FileNamesWithNulUnits) {
   CTextEncoding encoding(kEncodingUtf8, false);
   EXPECT_EQ(WriteTextFile(name, L"x", encoding, false).GetErrorText(),
             L"\r\n- Cannot write to file \"" + name + L"\"");
-  EXPECT_EQ(Bytes(L"a"), "<missing>");
+  EXPECT_EQ(Bytes(L"a"), "(missing)");
   Put(L"a", "old");
   std::wstring text = L"?";
   EXPECT_EQ(ReadTextFile(name, text, true, encoding, false).GetErrorText(),

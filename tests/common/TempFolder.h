@@ -1,0 +1,52 @@
+// A fresh folder under the temporary folder for the files of a test, removed with everything
+// in it when the object goes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/common/FileBytes.h"
+
+class TempFolder {
+public:
+  // "<temp>\<name>-<process>-<serial>": each object of a process its own folder.
+  explicit TempFolder(const wchar_t* name) {
+    static unsigned serial = 0;
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    m_Path = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(++serial);
+    RemoveTree(m_Path);
+    CreateDirectoryW(m_Path.c_str(), NULL);
+  }
+  ~TempFolder() { RemoveTree(m_Path); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::wstring& Path() const { return m_Path; }
+  std::wstring Path(const std::wstring& name) const { return m_Path + L"\\" + name; }
+
+  bool Write(const std::wstring& name, const std::string& bytes) const { return WriteBytes(Path(name), bytes); }
+  std::string Read(const std::wstring& name) const { return ReadBytes(Path(name)); }
+
+  static void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring full = folder + L"\\" + name;
+        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+        else DeleteFileW(full.c_str());
+      } while (FindNextFileW(h, &data));
+      FindClose(h);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+
+private:
+  std::wstring m_Path;
+};
