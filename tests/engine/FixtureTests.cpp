@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ std::string Show(const std::wstring& text) {
 
 void RunFixture(const std::wstring& file) {
   std::vector<Section> sections = ParseFixture(FixtureFromUtf8(ReadBytes(file)));
+  ASSERT_EQ(Narrow(NQuorvelFixtures::FixtureProblem(sections)), "");
   const Section* tmpl = NULL;
   const Section* output = NULL;
   const Section* error = NULL;
@@ -89,8 +91,7 @@ void RunFixture(const std::wstring& file) {
     else if (s.name == L"output") output = &s;
     else if (s.name == L"error") error = &s;
   }
-  ASSERT_TRUE(tmpl) << "no template section";
-  ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
+  ASSERT_TRUE(tmpl && (output != NULL) != (error != NULL));
 
   TempFolder temp(L"quorvel-fixture");
   const std::wstring& folder = temp.Path();
@@ -152,12 +153,59 @@ void RunFixture(const std::wstring& file) {
   }
 }
 
-TEST(Fixtures, TemplateFixture) {
-  std::vector<std::wstring> files = FindFixtures(std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures");
-  ASSERT_FALSE(files.empty());
-  for (const std::wstring& file : files) {
-    SCOPED_TRACE(Narrow(file.substr(wcslen(QUORVEL_TEST_DIR) + 1)));
-    RunFixture(file);
+std::wstring FixtureFolder() { return std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures"; }
+
+// Each fixture file is a test of its own, named after its path below the fixtures folder
+// ("flowfunctions\\condition-flag.qtest" is "Fixtures/TemplateFixture.Runs/flowfunctions_condition_flag").
+class TemplateFixture : public testing::TestWithParam<std::wstring> {};
+
+TEST_P(TemplateFixture, Runs) {
+  SCOPED_TRACE(Narrow(GetParam().substr(wcslen(QUORVEL_TEST_DIR) + 1)));
+  RunFixture(GetParam());
+}
+
+std::string FixtureTestName(const testing::TestParamInfo<std::wstring>& info) {
+  std::wstring relative = info.param.substr(FixtureFolder().size() + 1);
+  relative.resize(relative.size() - 6);  // ".qtest"
+  std::string name;
+  for (wchar_t c : relative) name += (c < 0x80 && iswalnum(c)) ? char(c) : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(FindFixtures(FixtureFolder())),
+                         FixtureTestName);
+
+TEST(Fixtures, FolderHoldsFixtures) { EXPECT_FALSE(FindFixtures(FixtureFolder()).empty()); }
+
+// The runner rejects what the fixture format does not define, each text with its reason.
+TEST(Fixtures, MalformedFixturesAreRejected) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* problem;
+  } cases[] = {
+      {L"=== template\nx\n=== output\nx\n", L""},
+      {L"a comment\n=== template escaped\nx\n=== params\na=1\n=== params\nb=2\n=== error\n- e\n"
+       L"=== expect-params\na=1\n=== file a.txt utf16lebom\nx\n=== expect-file b.txt escaped\n\n",
+       L""},
+      {L"=== template\nx\n=== outptu\nx\n", L"unknown section \"outptu\""},
+      {L"=== template\nx\n===  \nx\n=== output\n", L"unknown section \"\""},
+      {L"=== template escpaed\nx\n=== output\nx\n", L"unknown argument \"escpaed\" of \"template\""},
+      {L"=== template\nx\n=== output escaped more\nx\n", L"unknown argument \"more\" of \"output\""},
+      {L"=== template\nx\n=== output\nx\n=== file a.txt utf-8\nx\n", L"unknown encoding \"utf-8\""},
+      {L"=== template\nx\n=== output\nx\n=== expect-file a.txt utf16\nx\n", L"unknown encoding \"utf16\""},
+      {L"=== template\nx\n=== output\nx\n=== file a.txt ansi extra\nx\n",
+       L"unknown argument \"extra\" of \"file\""},
+      {L"=== template\nx\n=== output\nx\n=== file\nx\n", L"no file name for \"file\""},
+      {L"=== template\nx\n=== output\nx\n=== output\ny\n", L"a second output section"},
+      {L"=== template\nx\n=== error\n- a\n=== error\n- b\n", L"a second error section"},
+      {L"=== template\nx\n=== template\ny\n=== output\nx\n", L"a second template section"},
+      {L"=== output\nx\n", L"no template section"},
+      {L"=== template\nx\n", L"exactly one of output and error"},
+      {L"=== template\nx\n=== output\nx\n=== error\n- e\n", L"exactly one of output and error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    EXPECT_EQ(Narrow(NQuorvelFixtures::FixtureProblem(ParseFixture(c.text))), Narrow(c.problem));
   }
 }
 
