@@ -5,8 +5,39 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/common/FileBytes.h"
+
+// The entries of a folder, without "." and ".."; folders end with a backslash.
+inline std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) name += L'\\';
+    names.push_back(name);
+  } while (FindNextFileW(h, &data));
+  FindClose(h);
+  return names;
+}
+
+// Every file below the folder (in its sub-folders too) whose name ends with the suffix.
+inline std::vector<std::wstring> FilesBelow(const std::wstring& folder, const std::wstring& suffix) {
+  std::vector<std::wstring> found;
+  for (const std::wstring& name : FolderEntries(folder)) {
+    if (name.back() == L'\\') {
+      std::vector<std::wstring> inner = FilesBelow(folder + L"\\" + name.substr(0, name.size() - 1), suffix);
+      found.insert(found.end(), inner.begin(), inner.end());
+    } else if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      found.push_back(folder + L"\\" + name);
+    }
+  }
+  return found;
+}
 
 class TempFolder {
 public:

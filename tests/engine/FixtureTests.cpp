@@ -46,25 +46,7 @@ CParam* FindParam(CProcessingContext& context, const std::wstring& qualifier, bo
   return param;
 }
 
-std::vector<std::wstring> FindFixtures(const std::wstring& folder) {
-  std::vector<std::wstring> found;
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do {
-    std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = folder + L"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      std::vector<std::wstring> inner = FindFixtures(path);
-      found.insert(found.end(), inner.begin(), inner.end());
-    } else if (name.size() > 6 && name.compare(name.size() - 6, 6, L".qtest") == 0) {
-      found.push_back(path);
-    }
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
-  return found;
-}
+std::vector<std::wstring> FindFixtures(const std::wstring& folder) { return FilesBelow(folder, L".qtest"); }
 
 std::string Narrow(const std::wstring& text) { return NQuorvelFixtures::FixtureToCodePage(text, CP_UTF8); }
 

@@ -24,18 +24,7 @@ protected:
 
   std::string Read(const wchar_t* name) const { return m_Temp.Read(name); }
 
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW((m_Root + L"\\*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-      std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return names;
-  }
+  std::vector<std::wstring> Files() const { return FolderEntries(m_Root); }
 
   TempFolder m_Temp;
   const std::wstring m_Root;

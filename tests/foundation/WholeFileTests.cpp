@@ -14,22 +14,6 @@ namespace {
 
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
 
-// The names in the folder besides those given: what a write left behind.
-std::vector<std::wstring> Leftovers(const TempFolder& folder, std::initializer_list<const wchar_t*> known) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW(folder.Path(L"*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::wstring name = data.cFileName;
-    bool listed = name == L"." || name == L"..";
-    for (const wchar_t* k : known) listed = listed || name == k;
-    if (!listed) names.push_back(name);
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
-  return names;
-}
-
 TEST(WholeFile, Reads) {
   TempFolder folder(L"quorvel-wholefile-read");
   folder.Write(L"empty", "");
@@ -96,7 +80,10 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
       EXPECT_EQ(ReadBytes(target), c.after);
     }
     if (c.before == TemporaryNameTaken) RemoveDirectoryW(WholeFileTemporaryPath(target).c_str());
-    EXPECT_TRUE(Leftovers(folder, {L"t.txt"}).empty()) << "left beside it";
+    // Nothing beside the target: the file (a folder where one stood; nothing in a missing folder).
+    std::vector<std::wstring> expected;
+    if (c.before != NoSuchFolder) expected.push_back(c.before == TargetIsAFolder ? L"t.txt\\" : L"t.txt");
+    EXPECT_TRUE(FolderEntries(folder.Path()) == expected);
   }
 }
 
