@@ -115,11 +115,11 @@ void AddNamedError(CErrorText& error, UINT id, const wchar_t* placeholder, const
 
 }  // namespace
 
-std::vector<const wchar_t*> BuiltInFunctionNames() {
-  std::vector<const wchar_t*> names;
-  for (const auto& row : kBuiltIns) names.push_back(row.name);
-  return names;
+const wchar_t* BuiltInFunctionName(size_t index) {
+  return index < sizeof kBuiltIns / sizeof kBuiltIns[0] ? kBuiltIns[index].name : nullptr;
 }
+
+bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(std::wstring_view(lcName)) != nullptr; }
 
 CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
                           CUserFunctions& functions, CFunction*& out) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/ErrorText.h"
 #include "engine/ParsePart.h"
@@ -19,8 +18,10 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
 // Creates the object for a call part and offers it every argument; on failure out is null.
 CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*& out);
 
-// The lower-cased name of every built-in the factory creates, in its table's order (for
-// what must cover each function: the hostile-input tests, the fuzz tokens).
-std::vector<const wchar_t*> BuiltInFunctionNames();
+// Whether a lower-cased name is a built-in the factory can create.
+bool IsBuiltInFunction(const std::wstring& lcName);
+
+// The lower-cased name of the built-in at a position of the factory's table; null past its end.
+const wchar_t* BuiltInFunctionName(size_t index);
 
 }  // namespace NQuorvel

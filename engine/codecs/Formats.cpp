@@ -57,9 +57,11 @@ const CFormat* FindFormat(const std::wstring& keyword) {
 
 }  // namespace
 
+const wchar_t* FormatKeyword(size_t index) {
+  return index < sizeof kFormats / sizeof kFormats[0] ? kFormats[index].keyword : nullptr;
+}
+
 const CFormat* FindEncodeFormat(const std::wstring& keyword) { return FindFormat(keyword); }
 const CFormat* FindDecodeFormat(const std::wstring& keyword) { return FindFormat(keyword); }
-
-CFormatRows AllFormats() { return CFormatRows{kFormats, sizeof kFormats / sizeof kFormats[0]}; }
 
 }  // namespace NQuorvel

@@ -2,7 +2,6 @@
 // tree format converts between a text and the sub-parameters of a parameter.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "engine/ErrorText.h"
@@ -36,14 +35,7 @@ struct CFormat {
 const CFormat* FindEncodeFormat(const std::wstring& keyword);
 const CFormat* FindDecodeFormat(const std::wstring& keyword);
 
-// Every row in the table's order, for what must cover each format (the hostile-input tests,
-// the fuzz targets).
-struct CFormatRows {
-  const CFormat* first;
-  size_t count;
-  const CFormat* begin() const { return first; }
-  const CFormat* end() const { return first + count; }
-};
-CFormatRows AllFormats();
+// The keyword at a position of the format table; null past its end.
+const wchar_t* FormatKeyword(size_t index);
 
 }  // namespace NQuorvel

@@ -20,6 +20,7 @@
 #include "engine/UserFunctions.h"
 #include "engine/codecs/Formats.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/ProgramTables.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
 
@@ -95,7 +96,7 @@ TEST(ProgramTables, EveryRowIsReachable) {
     }
   }
   EXPECT_GT(trees, 0u);
-  EXPECT_GT(AllFormats().count, trees);
+  EXPECT_GT(AllFormats().size(), trees);
   CUserFunctions functions;
   const std::vector<const wchar_t*> names = BuiltInFunctionNames();
   EXPECT_FALSE(names.empty());

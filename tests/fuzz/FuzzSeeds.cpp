@@ -8,8 +8,8 @@
 
 #include "engine/ParsePart.h"
 #include "engine/Parser.h"
-#include "engine/codecs/Formats.h"
 #include "foundation/CaseFold.h"
+#include "tests/common/ProgramTables.h"
 #include "tests/engine/FixtureFile.h"
 
 using namespace NQuorvel;

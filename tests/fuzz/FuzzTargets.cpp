@@ -18,11 +18,11 @@
 #include "engine/ProcessingContext.h"
 #include "engine/TextFile.h"
 #include "engine/TextUtils.h"
-#include "engine/codecs/Formats.h"
 #include "engine/functions/FunctionOutput.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
 #include "foundation/TextEncoding.h"
+#include "tests/common/ProgramTables.h"
 #include "xml/XmlDocument.h"
 
 
@@ -648,11 +648,11 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   for (const auto* dialect : {&TemplateTokens(), &kXmlTokens, &kCsvTokens, &kUrlTokens, &kRtfTokens, &kHtmlTokens})
     everyDialect.insert(everyDialect.end(), dialect->begin(), dialect->end());
   // The rows point at these names: reserved once, the vectors never move them.
-  const CFormatRows formats = AllFormats();
+  const auto formats = AllFormats();
   static std::vector<std::string> names;
   static std::vector<std::wstring> pools;
-  names.reserve(formats.count);
-  pools.reserve(formats.count);
+  names.reserve(formats.size());
+  pools.reserve(formats.size());
   for (const CFormat& format : formats) {
     const std::vector<std::wstring>* tokens = &everyDialect;
     for (const auto& dialect : kDialects)
