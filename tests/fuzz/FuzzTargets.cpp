@@ -25,7 +25,6 @@
 #include "tests/common/ProgramTables.h"
 #include "xml/XmlDocument.h"
 
-
 using namespace NQuorvel;
 
 namespace {
