@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ShellFakes.h"
-#include "tests/common/TempFolder.h"
+#include "TempFolder.h"
 #include "app/SEHandler.h"
 #include "foundation/Text.h"
 
