@@ -130,7 +130,7 @@ protected:
   void WriteText(const std::wstring& name, const std::wstring& text) {
     WriteBytes(name, Utf8(text));
   }
-  std::string ReadBytes(const std::wstring& name) { return ::ReadBytes(PathOf(name)); }
+  std::string ReadBytes(const std::wstring& name) { return ::ReadTestFile(PathOf(name)); }
   bool Exists(const std::wstring& name) {
     return GetFileAttributesW(PathOf(name).c_str()) != INVALID_FILE_ATTRIBUTES;
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 // A whole file's bytes; false when it cannot be opened.
-inline bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
+inline bool ReadTestFileBytes(const std::wstring& path, std::string& bytes) {
   bytes.clear();
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, NULL);
@@ -20,13 +20,13 @@ inline bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
 }
 
 // The file's bytes, or "(missing)" when it cannot be opened.
-inline std::string ReadBytes(const std::wstring& path) {
+inline std::string ReadTestFile(const std::wstring& path) {
   std::string bytes;
-  return ReadFileBytes(path, bytes) ? bytes : std::string("(missing)");
+  return ReadTestFileBytes(path, bytes) ? bytes : std::string("(missing)");
 }
 
 // Creates or replaces the file with the bytes; false when it cannot be written whole.
-inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+inline bool WriteTestFile(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

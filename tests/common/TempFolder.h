@@ -58,8 +58,8 @@ public:
   const std::wstring& Path() const { return m_Path; }
   std::wstring Path(const std::wstring& name) const { return m_Path + L"\\" + name; }
 
-  bool Write(const std::wstring& name, const std::string& bytes) const { return WriteBytes(Path(name), bytes); }
-  std::string Read(const std::wstring& name) const { return ReadBytes(Path(name)); }
+  bool Write(const std::wstring& name, const std::string& bytes) const { return WriteTestFile(Path(name), bytes); }
+  std::string Read(const std::wstring& name) const { return ReadTestFile(Path(name)); }
 
   static void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW data;

@@ -11,6 +11,12 @@
 
 namespace NQuorvelFixtures {
 
+// A whole file's bytes; false when it cannot be opened.
+inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) { return ReadTestFileBytes(path, bytes); }
+
+// Creates or replaces the file with the bytes.
+inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) { return WriteTestFile(path, bytes); }
+
 inline std::wstring FixtureFromUtf8(const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
   int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);

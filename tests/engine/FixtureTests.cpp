@@ -29,7 +29,7 @@ using NQuorvelFixtures::UnescapeFixture;
 // A file's bytes; empty when it cannot be read.
 std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
-  ReadFileBytes(path, bytes);
+  ReadTestFileBytes(path, bytes);
   return bytes;
 }
 
@@ -82,7 +82,7 @@ void RunFixture(const std::wstring& file) {
     CProcessingContext context;
     for (const Section& s : sections) {
       if (s.name == L"file") {
-        ASSERT_TRUE(WriteBytes(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
+        ASSERT_TRUE(WriteTestFile(folder + L"\\" + s.arg, EncodeFileBody(s))) << Narrow(s.arg);
       } else if (s.name == L"params") {
         for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;

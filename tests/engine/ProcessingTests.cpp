@@ -115,7 +115,7 @@ TEST(ProcessingContext, FileStepReadsBeforeAndWritesAfterTheFolderChange) {
     CFileContentDest dest(L"out.txt", 0, false, true);
     ASSERT_FALSE(context.ProcessTemplate(source, dest, true).IsNotEmpty());
     // Written in the folder that was current before the step, as UTF-8 with the mark read.
-    EXPECT_EQ(ReadBytes(L"out.txt"), "\xEF\xBB\xBFhi");
+    EXPECT_EQ(ReadTestFile(L"out.txt"), "\xEF\xBB\xBFhi");
   }
 }
 

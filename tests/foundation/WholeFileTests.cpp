@@ -77,7 +77,7 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
       EXPECT_NE(GetLastError(), DWORD(ERROR_SUCCESS));
     }
     if (c.before != TargetIsAFolder) {
-      EXPECT_EQ(ReadBytes(target), c.after);
+      EXPECT_EQ(ReadTestFile(target), c.after);
     }
     if (c.before == TemporaryNameTaken) RemoveDirectoryW(WholeFileTemporaryPath(target).c_str());
     // Nothing beside the target: the file (a folder where one stood; nothing in a missing folder).

@@ -94,9 +94,9 @@ bool Contains(const std::wstring& text, const wchar_t* part) {
 
 }  // namespace
 
-bool FuzzReadFile(const std::wstring& path, std::string& bytes) { return ReadFileBytes(path, bytes); }
+bool FuzzReadFile(const std::wstring& path, std::string& bytes) { return FixtureReadFile(path, bytes); }
 
-bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) { return WriteBytes(path, bytes); }
+bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) { return FixtureWriteFile(path, bytes); }
 
 std::wstring FuzzFromUtf8(const std::string& bytes) { return FixtureFromUtf8(bytes); }
 

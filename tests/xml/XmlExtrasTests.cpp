@@ -351,23 +351,23 @@ TEST_F(XmlExtras, SaveToFile) {
   CXmlNode a = CXmlNode::CreateTopNode(L"a");
   a.AddAttribute(L"b", L"1");
   EXPECT_EQ(CXmlNode::SaveToFile(a, path.c_str(), true), 0);
-  EXPECT_EQ(ReadBytes(path),
+  EXPECT_EQ(ReadTestFile(path),
             Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a b=\"1\"/>\n", true));
 
   CXmlNode parsed = CXmlNode::ParseText(L"<?xml version=\"1.0\"?><root/>");
   ASSERT_TRUE(parsed.IsDeclaration());
   EXPECT_EQ(CXmlNode::SaveToFile(parsed, path.c_str(), false), 0);
-  EXPECT_EQ(ReadBytes(path), Utf16Bytes(L"<?xml version=\"1.0\"?><root/>", true));
+  EXPECT_EQ(ReadTestFile(path), Utf16Bytes(L"<?xml version=\"1.0\"?><root/>", true));
 
   CXmlNode nameless = CXmlNode::CreateTopNode(nullptr);
   nameless.AddText(L"t");
   nameless.AddChild(L"xml", true);
   EXPECT_EQ(CXmlNode::SaveToFile(nameless, path.c_str(), false), 0);
-  EXPECT_EQ(ReadBytes(path), Utf16Bytes(L"t<?xml?>", true));
+  EXPECT_EQ(ReadTestFile(path), Utf16Bytes(L"t<?xml?>", true));
 
   std::wstring untouched = temp.Path(L"never.xml");
   EXPECT_EQ(CXmlNode::SaveToFile(CXmlNode(), untouched.c_str(), true), 0);
-  EXPECT_EQ(ReadBytes(untouched), "(missing)");
+  EXPECT_EQ(ReadTestFile(untouched), "(missing)");
   std::wstring badFolder = temp.Path(L"no_such_folder\\x.xml");
   EXPECT_EQ(CXmlNode::SaveToFile(a, badFolder.c_str(), true), XmlErrorOpenForWriting);
 }
@@ -396,14 +396,14 @@ TEST_F(XmlExtras, LoadFromFile) {
       {"", XmlErrorNoXmlData, L"(empty)"},
   };
   for (const FileCase& c : cases) {
-    ASSERT_TRUE(WriteBytes(path, c.bytes));
+    ASSERT_TRUE(WriteTestFile(path, c.bytes));
     loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
     EXPECT_EQ(result.errorCode, c.code) << c.bytes;
     EXPECT_EQ(Dump(loaded), c.tree) << c.bytes;
   }
   EXPECT_EQ(result.line, 0);
 
-  ASSERT_TRUE(WriteBytes(path, Utf16Bytes(L"<a>\n</b>", true)));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>\n</b>", true)));
   loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
   EXPECT_EQ(result.errorCode, XmlErrorUnmatchedEndTag);
   EXPECT_EQ(result.line, 2);
@@ -411,7 +411,7 @@ TEST_F(XmlExtras, LoadFromFile) {
 
   // Without detection the bytes are UTF-16 little-endian.
   SetXmlOptions(0, false, true, true);
-  ASSERT_TRUE(WriteBytes(path, Utf16Bytes(L"<a>x</a>", true)));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>x</a>", true)));
   loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
   SetXmlOptions(0, true, true, true);
   EXPECT_EQ(Dump(loaded), L"a{'x'}");
@@ -442,7 +442,7 @@ std::wstring AnswerBox(const wchar_t* caption) {
 TEST_F(XmlExtras, LoadFromFileOrExitShowsTheErrorAndReturns) {
   TempFolder temp(L"quorvel-xml");
   std::wstring path = temp.Path(L"exit.xml");
-  ASSERT_TRUE(WriteBytes(path, Utf16Bytes(L"<a/>", true)));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a/>", true)));
   CXmlNode loaded = CXmlNode::LoadFromFileOrExit(path.c_str(), nullptr);
   EXPECT_EQ(Dump(loaded), L"a");
 
@@ -455,7 +455,7 @@ TEST_F(XmlExtras, LoadFromFileOrExitShowsTheErrorAndReturns) {
                       L"'.\nError: First Tag not found\nAt line 0, column 0.\n"
                       L"First Tag should be 'other'.\n");
 
-  ASSERT_TRUE(WriteBytes(path, Utf16Bytes(L"<a>\n<b></a>", true)));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>\n<b></a>", true)));
   std::thread watcher2([&text] { text = AnswerBox(L"XML Parsing error"); });
   loaded = CXmlNode::LoadFromFileOrExit(path.c_str(), nullptr);
   watcher2.join();
