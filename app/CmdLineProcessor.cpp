@@ -14,52 +14,6 @@ using namespace NQuorvel;
 
 namespace {
 
-enum ESwitch {
-  SwitchHelp,
-  SwitchSet,
-  SwitchSetSubParams,
-  SwitchUnset,
-  SwitchBasePath,
-  SwitchIn,
-  SwitchOut,
-  SwitchCommandFile,
-  SwitchFeedbackDest,
-  SwitchFeedbackMode,
-  SwitchInEncoding,
-  SwitchOutEncoding,
-  SwitchCommandFileEncoding,
-  SwitchGo,
-  SwitchUnknown
-};
-
-// Compared in this order, with only A-Z folded; the first match is carried out.
-const struct {
-  const wchar_t* name;
-  ESwitch which;
-} kSwitches[] = {
-    {L"/?", SwitchHelp},
-    {L"/help", SwitchHelp},
-    {L"/set", SwitchSet},
-    {L"/setsubparams", SwitchSetSubParams},
-    {L"/unset", SwitchUnset},
-    {L"/basepath", SwitchBasePath},
-    {L"/in", SwitchIn},
-    {L"/out", SwitchOut},
-    {L"/commandfile", SwitchCommandFile},
-    {L"/feedbackdest", SwitchFeedbackDest},
-    {L"/feedbackmode", SwitchFeedbackMode},
-    {L"/inencoding", SwitchInEncoding},
-    {L"/outencoding", SwitchOutEncoding},
-    {L"/commandfileencoding", SwitchCommandFileEncoding},
-    {L"/go", SwitchGo},
-};
-
-ESwitch FindSwitch(const CCmdLineItem& item) {
-  for (const auto& row : kSwitches)
-    if (item.IsSwitchNamed(row.name)) return row.which;
-  return SwitchUnknown;
-}
-
 // The item `offset` places after current, or null past the end.
 const CCmdLineItem* ItemAfter(const CCmdLineItemPos& current, const CCmdLineItemPos& end,
                               ptrdiff_t offset) {
@@ -67,6 +21,16 @@ const CCmdLineItem* ItemAfter(const CCmdLineItemPos& current, const CCmdLineItem
 }
 
 }  // namespace
+
+// One switch being carried out: where it stands, the item after it (null at the end) and
+// the result being made.
+struct CCmdLineProcessor::SwitchCall {
+  const CCmdLineItemPos& current;
+  const CCmdLineItemPos& end;
+  const CCmdLineItem* value;
+  CCmdLineResult& result;
+  const std::wstring& SwitchText() const { return current->GetText(); }
+};
 
 CCmdLineProcessor::CCmdLineProcessor()
     : m_InputEncodingType(kEncodingAscii),
@@ -100,24 +64,42 @@ void CCmdLineProcessor::Fail(CCmdLineResult& result, UINT id,
   AddFeedback(message, true);
 }
 
-CParam* CCmdLineProcessor::FindNamedParam(const CCmdLineItemPos& current,
-                                          const CCmdLineItemPos& end, CCmdLineResult& result,
-                                          bool create) {
-  const std::wstring& switchText = current->GetText();
-  const CCmdLineItem* name = ItemAfter(current, end, 1);
-  if (!name) {
-    Fail(result, 40084, {{L"[SWITCH]", switchText}});
-    return nullptr;
-  }
-  result.extraConsumed = 1;
+CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call, bool create) {
+  call.result.extraConsumed = 1;
+  const std::wstring& name = call.value->GetText();
   CParamPath path;
-  if (ParseQualifier(name->GetText(), SourcePosition(), L"", path).IsNotEmpty()) {
-    Fail(result, 40087, {{L"[PARAM]", name->GetText()}, {L"[SWITCH]", switchText}});
+  if (ParseQualifier(name, SourcePosition(), L"", path).IsNotEmpty()) {
+    Fail(call.result, 40087, {{L"[PARAM]", name}, {L"[SWITCH]", call.SwitchText()}});
     return nullptr;
   }
   CParam* param = nullptr;
   m_Context.GetParams().Find(path, param, create);
   return param;
+}
+
+// Compared in this order, with only A-Z folded; the first match is carried out. A switch
+// with a message number needs the item after it and fails with that message without one.
+const CCmdLineProcessor::SwitchRow* CCmdLineProcessor::FindSwitch(const CCmdLineItem& item) {
+  static const SwitchRow kSwitches[] = {
+      {L"/?", &CCmdLineProcessor::OnHelp, 0},
+      {L"/help", &CCmdLineProcessor::OnHelp, 0},
+      {L"/set", &CCmdLineProcessor::OnSet, 40084},
+      {L"/setsubparams", &CCmdLineProcessor::OnSetSubParams, 40084},
+      {L"/unset", &CCmdLineProcessor::OnUnset, 40084},
+      {L"/basepath", &CCmdLineProcessor::OnBasePath, 40065},
+      {L"/in", &CCmdLineProcessor::OnIn, 40080},
+      {L"/out", &CCmdLineProcessor::OnOut, 40086},
+      {L"/commandfile", &CCmdLineProcessor::OnCommandFile, 40068},
+      {L"/feedbackdest", &CCmdLineProcessor::OnFeedbackDest, 40077},
+      {L"/feedbackmode", &CCmdLineProcessor::OnFeedbackMode, 40079},
+      {L"/inencoding", &CCmdLineProcessor::OnInEncoding, 40073},
+      {L"/outencoding", &CCmdLineProcessor::OnOutEncoding, 40073},
+      {L"/commandfileencoding", &CCmdLineProcessor::OnCommandFileEncoding, 40073},
+      {L"/go", &CCmdLineProcessor::OnGo, 0},
+  };
+  for (const SwitchRow& row : kSwitches)
+    if (item.IsSwitchNamed(row.name)) return &row;
+  return nullptr;
 }
 
 CCmdLineResult CCmdLineProcessor::ProcessSwitch(const CCmdLineItemPos& current,
@@ -129,155 +111,127 @@ CCmdLineResult CCmdLineProcessor::ProcessSwitch(const CCmdLineItemPos& current,
     Fail(result, 40081, {{L"[OPTION]", switchText}});
     return result;
   }
-  const CCmdLineItem* next = ItemAfter(current, end, 1);
-  switch (FindSwitch(item)) {
-    case SwitchHelp:
-      ShowHelpTopic(NULL, 40036);
-      break;
-
-    case SwitchSet: {
-      CParam* param = FindNamedParam(current, end, result, true);
-      if (!param) break;
-      // A value is never a switch: such an item is processed as the next switch.
-      const CCmdLineItem* value = ItemAfter(current, end, 2);
-      if (value && !value->IsSwitch()) {
-        param->SetValue(value->GetText());
-        result.extraConsumed = 2;
-      }
-      break;
-    }
-
-    case SwitchSetSubParams: {
-      CParam* param = FindNamedParam(current, end, result, true);
-      if (!param) break;
-      param->ClearChildren();
-      for (const CCmdLineItem* value = ItemAfter(current, end, 2); value && !value->IsSwitch();
-           value = ItemAfter(current, end, result.extraConsumed + 1)) {
-        param->AddChild()->SetValue(value->GetText());
-        ++result.extraConsumed;
-      }
-      break;
-    }
-
-    case SwitchUnset: {
-      // A name that finds nothing is no error; deleting renumbers the later siblings.
-      CParam* param = FindNamedParam(current, end, result, false);
-      delete param;
-      break;
-    }
-
-    case SwitchBasePath:
-      if (!next) {
-        Fail(result, 40065, {{L"[SWITCH]", switchText}});
-        break;
-      }
-      m_Context.SetBasePath(next->GetText());
-      result.extraConsumed = 1;
-      break;
-
-    case SwitchIn:
-      if (!next) {
-        Fail(result, 40080, {{L"[SWITCH]", switchText}});
-        break;
-      }
-      m_InputFile = next->GetText();
-      result.extraConsumed = 1;
-      break;
-
-    case SwitchOut:
-      if (!next) {
-        Fail(result, 40086, {{L"[SWITCH]", switchText}});
-        break;
-      }
-      m_OutputFile = next->GetText();
-      result.extraConsumed = 1;
-      break;
-
-    case SwitchCommandFile:
-      if (!next) {
-        Fail(result, 40068, {{L"[SWITCH]", switchText}});
-        break;
-      }
-      result.extraConsumed = 1;
-      result.ok = ProcessCommandFile(next->GetText());
-      break;
-
-    case SwitchFeedbackDest:
-      if (!next) {
-        Fail(result, 40077, {{L"[SWITCH]", switchText}});
-      } else if (EqualsNoCase(next->GetText(), L"screen")) {
-        FlushFeedback();
-        m_FeedbackToFile = false;
-        result.extraConsumed = 1;
-      } else if (EqualsNoCase(next->GetText(), L"file")) {
-        const CCmdLineItem* file = ItemAfter(current, end, 2);
-        if (!file) {
-          Fail(result, 40078, {{L"[SWITCH]", switchText}});
-          break;
-        }
-        // What was collected so far goes where feedback went until now.
-        FlushFeedback();
-        m_FeedbackToFile = true;
-        m_FeedbackFile = file->GetText();
-        result.extraConsumed = 2;
-      } else {
-        Fail(result, 40090, {{L"[DEST]", next->GetText()}, {L"[SWITCH]", switchText}});
-      }
-      break;
-
-    case SwitchFeedbackMode:
-      if (!next) {
-        Fail(result, 40079, {{L"[SWITCH]", switchText}});
-      } else if (EqualsNoCase(next->GetText(), L"all")) {
-        m_FeedbackMode = kFeedbackAll;
-        result.extraConsumed = 1;
-      } else if (EqualsNoCase(next->GetText(), L"error")) {
-        m_FeedbackMode = kFeedbackErrors;
-        result.extraConsumed = 1;
-      } else if (EqualsNoCase(next->GetText(), L"none")) {
-        m_FeedbackMode = kFeedbackNone;
-        result.extraConsumed = 1;
-      } else {
-        Fail(result, 40091, {{L"[MODE]", next->GetText()}, {L"[SWITCH]", switchText}});
-      }
-      break;
-
-    case SwitchInEncoding:
-      ProcessEncodingSwitch(current, end, result, m_InputEncodingType, m_InputEncodingGiven);
-      break;
-
-    case SwitchOutEncoding:
-      ProcessEncodingSwitch(current, end, result, m_OutputEncodingType, m_OutputEncodingGiven);
-      break;
-
-    case SwitchCommandFileEncoding:
-      ProcessEncodingSwitch(current, end, result, m_CommandFileEncodingType,
-                            m_CommandFileEncodingGiven);
-      break;
-
-    case SwitchGo:
-      result.ok = ProcessFile();
-      break;
-
-    case SwitchUnknown:
-      Fail(result, 40092, {{L"[SWITCH]", switchText}});
-      break;
+  const SwitchRow* row = FindSwitch(item);
+  if (!row) {
+    Fail(result, 40092, {{L"[SWITCH]", switchText}});
+    return result;
   }
+  SwitchCall call{current, end, ItemAfter(current, end, 1), result};
+  if (row->valueRequired != 0 && !call.value) {
+    Fail(result, row->valueRequired, {{L"[SWITCH]", switchText}});
+    return result;
+  }
+  (this->*row->handler)(call);
   return result;
 }
 
-void CCmdLineProcessor::ProcessEncodingSwitch(const CCmdLineItemPos& current,
-                                              const CCmdLineItemPos& end, CCmdLineResult& result,
-                                              uint32_t& encodingType, bool& encodingGiven) {
-  const std::wstring& switchText = current->GetText();
-  const CCmdLineItem* keyword = ItemAfter(current, end, 1);
-  if (!keyword) {
-    Fail(result, 40073, {{L"[SWITCH]", switchText}});
+void CCmdLineProcessor::OnHelp(SwitchCall&) { ShowHelpTopic(NULL, 40036); }
+
+void CCmdLineProcessor::OnSet(SwitchCall& call) {
+  CParam* param = FindNamedParam(call, true);
+  if (!param) return;
+  // A value is never a switch: such an item is processed as the next switch.
+  const CCmdLineItem* value = ItemAfter(call.current, call.end, 2);
+  if (value && !value->IsSwitch()) {
+    param->SetValue(value->GetText());
+    call.result.extraConsumed = 2;
+  }
+}
+
+void CCmdLineProcessor::OnSetSubParams(SwitchCall& call) {
+  CParam* param = FindNamedParam(call, true);
+  if (!param) return;
+  param->ClearChildren();
+  CCmdLineResult& result = call.result;
+  for (const CCmdLineItem* value = ItemAfter(call.current, call.end, 2); value && !value->IsSwitch();
+       value = ItemAfter(call.current, call.end, result.extraConsumed + 1)) {
+    param->AddChild()->SetValue(value->GetText());
+    ++result.extraConsumed;
+  }
+}
+
+void CCmdLineProcessor::OnUnset(SwitchCall& call) {
+  // A name that finds nothing is no error; deleting renumbers the later siblings.
+  CParam* param = FindNamedParam(call, false);
+  delete param;
+}
+
+void CCmdLineProcessor::OnBasePath(SwitchCall& call) {
+  m_Context.SetBasePath(call.value->GetText());
+  call.result.extraConsumed = 1;
+}
+
+void CCmdLineProcessor::OnIn(SwitchCall& call) {
+  m_InputFile = call.value->GetText();
+  call.result.extraConsumed = 1;
+}
+
+void CCmdLineProcessor::OnOut(SwitchCall& call) {
+  m_OutputFile = call.value->GetText();
+  call.result.extraConsumed = 1;
+}
+
+void CCmdLineProcessor::OnCommandFile(SwitchCall& call) {
+  call.result.extraConsumed = 1;
+  call.result.ok = ProcessCommandFile(call.value->GetText());
+}
+
+void CCmdLineProcessor::OnFeedbackDest(SwitchCall& call) {
+  const std::wstring& dest = call.value->GetText();
+  if (EqualsNoCase(dest, L"screen")) {
+    FlushFeedback();
+    m_FeedbackToFile = false;
+    call.result.extraConsumed = 1;
+  } else if (EqualsNoCase(dest, L"file")) {
+    const CCmdLineItem* file = ItemAfter(call.current, call.end, 2);
+    if (!file) {
+      Fail(call.result, 40078, {{L"[SWITCH]", call.SwitchText()}});
+      return;
+    }
+    // What was collected so far goes where feedback went until now.
+    FlushFeedback();
+    m_FeedbackToFile = true;
+    m_FeedbackFile = file->GetText();
+    call.result.extraConsumed = 2;
+  } else {
+    Fail(call.result, 40090, {{L"[DEST]", dest}, {L"[SWITCH]", call.SwitchText()}});
+  }
+}
+
+void CCmdLineProcessor::OnFeedbackMode(SwitchCall& call) {
+  static const struct {
+    const wchar_t* keyword;
+    int32_t mode;
+  } kModes[] = {{L"all", kFeedbackAll}, {L"error", kFeedbackErrors}, {L"none", kFeedbackNone}};
+  const std::wstring& keyword = call.value->GetText();
+  for (const auto& row : kModes) {
+    if (!EqualsNoCase(keyword, row.keyword)) continue;
+    m_FeedbackMode = row.mode;
+    call.result.extraConsumed = 1;
     return;
   }
-  result.extraConsumed = 1;
-  if (!ParseEncodingName(keyword->GetText(), encodingType, encodingGiven))
-    Fail(result, 40089, {{L"[TYPE]", keyword->GetText()}, {L"[SWITCH]", switchText}});
+  Fail(call.result, 40091, {{L"[MODE]", keyword}, {L"[SWITCH]", call.SwitchText()}});
+}
+
+void CCmdLineProcessor::OnInEncoding(SwitchCall& call) {
+  ProcessEncodingSwitch(call, m_InputEncodingType, m_InputEncodingGiven);
+}
+
+void CCmdLineProcessor::OnOutEncoding(SwitchCall& call) {
+  ProcessEncodingSwitch(call, m_OutputEncodingType, m_OutputEncodingGiven);
+}
+
+void CCmdLineProcessor::OnCommandFileEncoding(SwitchCall& call) {
+  ProcessEncodingSwitch(call, m_CommandFileEncodingType, m_CommandFileEncodingGiven);
+}
+
+void CCmdLineProcessor::OnGo(SwitchCall& call) { call.result.ok = ProcessFile(); }
+
+void CCmdLineProcessor::ProcessEncodingSwitch(SwitchCall& call, uint32_t& encodingType, bool& encodingGiven) {
+  call.result.extraConsumed = 1;
+  const std::wstring& keyword = call.value->GetText();
+  if (!ParseEncodingName(keyword, encodingType, encodingGiven))
+    Fail(call.result, 40089, {{L"[TYPE]", keyword}, {L"[SWITCH]", call.SwitchText()}});
 }
 
 bool CCmdLineProcessor::ProcessFile() {

@@ -51,9 +51,6 @@ public:
   // Reads the command file (name as typed) and processes its items with this processor,
   // its folder being the current folder meanwhile. True when read and every item succeeded.
   bool ProcessCommandFile(const std::wstring& fileName);
-  // An encoding switch: the next item is an encoding keyword for the type and given flag.
-  void ProcessEncodingSwitch(const CCmdLineItemPos& current, const CCmdLineItemPos& end,
-                             CCmdLineResult& result, uint32_t& encodingType, bool& encodingGiven);
 
   NQuorvel::CProcessingContext& GetProcessingContext() { return m_Context; }
   const std::wstring& GetInputFile() const { return m_InputFile; }
@@ -75,13 +72,40 @@ public:
   CCmdLineProcessor& operator=(const CCmdLineProcessor&) = delete;
 
 private:
+  struct SwitchCall;
+  typedef void (CCmdLineProcessor::*SwitchHandler)(SwitchCall& call);
+  struct SwitchRow {
+    const wchar_t* name;
+    SwitchHandler handler;
+    UINT valueRequired;  // the message when the item after the switch is missing; 0: none needed
+  };
+  // The row of a switch item, or null for a switch of no known name.
+  static const SwitchRow* FindSwitch(const CCmdLineItem& item);
+
+  // One handler per switch; the item after it is there when its row requires it.
+  void OnHelp(SwitchCall& call);
+  void OnSet(SwitchCall& call);
+  void OnSetSubParams(SwitchCall& call);
+  void OnUnset(SwitchCall& call);
+  void OnBasePath(SwitchCall& call);
+  void OnIn(SwitchCall& call);
+  void OnOut(SwitchCall& call);
+  void OnCommandFile(SwitchCall& call);
+  void OnFeedbackDest(SwitchCall& call);
+  void OnFeedbackMode(SwitchCall& call);
+  void OnInEncoding(SwitchCall& call);
+  void OnOutEncoding(SwitchCall& call);
+  void OnCommandFileEncoding(SwitchCall& call);
+  void OnGo(SwitchCall& call);
+  // An encoding switch: the item after it is an encoding keyword for the type and given flag.
+  void ProcessEncodingSwitch(SwitchCall& call, uint32_t& encodingType, bool& encodingGiven);
+
   // Fails the result and adds the message as an error, every placeholder filled at all its
   // occurrences in one scan.
   void Fail(CCmdLineResult& result, UINT id, std::initializer_list<CText::Fill> fills);
-  // "/set" and "/setsubparams": the parameter of the name item, created when missing; null
-  // after a failure (reported).
-  NQuorvel::CParam* FindNamedParam(const CCmdLineItemPos& current, const CCmdLineItemPos& end,
-                                   CCmdLineResult& result, bool create);
+  // "/set", "/setsubparams" and "/unset": the parameter of the name item (the one after the
+  // switch), created when missing if asked; null after a failure (reported) or when missing.
+  NQuorvel::CParam* FindNamedParam(SwitchCall& call, bool create);
 
   NQuorvel::CProcessingContext m_Context;
   std::wstring m_InputFile;  // as typed; resolved when used

@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/ShellCalls.h"
 #include "app/UserSettings.h"
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 #include "foundation/WindowsVersion.h"
 #include "resources/ResourceIds.h"
@@ -64,7 +65,7 @@ int RunProgram(HINSTANCE instance) {
   CUserSettings userSettings;
   g_UserSettings = &userSettings;
   settings.AddObject(&userSettings);
-  if (!settings.OpenInSpecialFolder(L"Quorvel 11.3.3", true, L"Settings.ini"))
+  if (!settings.OpenInSpecialFolder(L"Quorvel " QUORVEL_VERSION_W, true, L"Settings.ini"))
     ReportSettingsFileError(settings, GetLastError());
 
   LoadLanguageModules();

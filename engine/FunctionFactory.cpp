@@ -54,8 +54,7 @@ CFunction* Make() {
   return new T;
 }
 
-// The built-ins, compared in this order with the lower-cased name. A row without a creator
-// is not available yet and is reported as an unknown function.
+// The built-ins, keyed by their lower-cased names.
 const struct {
   const wchar_t* name;
   Creator create;

@@ -2,12 +2,11 @@
 
 #include <io.h>
 
-#include <algorithm>
 
 #include "engine/TextUtils.h"
-#include "foundation/Handle.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
+#include "foundation/WholeFile.h"
 
 namespace NQuorvel {
 
@@ -17,49 +16,6 @@ void AppendFileError(CErrorText& error, UINT id, const std::wstring& path, uint3
   CText message(id, L"");
   message.ReplaceMany({{L"[FILEPATH]", path}, {L"[ENCODING]", GetEncodingDisplayName(type)}});
   AppendErrorLine(error, message.GetString());
-}
-
-// The whole file's bytes; false when it cannot be opened, sized or read in full, or is too
-// large to be held as one text.
-bool ReadAllBytes(const std::wstring& path, std::string& bytes) {
-  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
-  if (!file.IsValid()) return false;
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.Get(), &size)) return false;
-  // Conversions take an int count of bytes; beyond that the text cannot be held.
-  if (size.QuadPart < 0 || size.QuadPart > 0x7FFFFFF0) return false;
-  bytes.resize(size_t(size.QuadPart));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(file.Get(), &bytes[done], chunk, &got, NULL)) return false;
-    if (got == 0) break;  // the file shrank while it was read
-    done += got;
-  }
-  bytes.resize(done);
-  return true;
-}
-
-// A temporary name beside the target, so the final rename stays on one volume.
-std::wstring TemporaryPathFor(const std::wstring& path) {
-  return path + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-}
-
-bool WriteAllBytes(const std::wstring& path, const std::string& bytes) {
-  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, NULL));
-  if (!file.IsValid()) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data() + done, chunk, &written, NULL) || written == 0)
-      return false;
-    done += written;
-  }
-  return true;
 }
 
 }  // namespace
@@ -113,7 +69,7 @@ CErrorText ReadTextFile(const std::wstring& path, std::wstring& text, bool skipI
   bool ok = skipIfMissing && !NamesNoFile(path);
   if (!NamesNoFile(path) && _waccess(path.c_str(), 0) == 0) {
     std::string bytes;
-    ok = ReadAllBytes(path, bytes);
+    ok = ReadWholeFile(path, bytes);
     if (ok) {
       encoding = encodingGiven ? CTextEncoding::CheckBom(bytes, encoding.type)
                                : CTextEncoding::DetectBom(bytes, encoding.type);
@@ -145,13 +101,8 @@ CErrorText WriteTextFile(const std::wstring& path, const std::wstring& text,
     AppendFileError(error, 40128, path, encoding.type);
     return error;
   }
-  // A failed write must not destroy the old file: write beside it, then replace it.
-  std::wstring temporary = TemporaryPathFor(path);
-  if (!WriteAllBytes(temporary, encoded.bytes) ||
-      !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileW(temporary.c_str());
-    AppendFileError(error, 40127, path, encoding.type);
-  }
+  // A failed write must not destroy the old file.
+  if (ReplaceWholeFile(path, encoded.bytes) != kFileReplaced) AppendFileError(error, 40127, path, encoding.type);
   return error;
 }
 

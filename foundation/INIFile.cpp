@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "foundation/CaseFold.h"
-#include "foundation/Handle.h"
+#include "foundation/WholeFile.h"
 
 std::wstring MakeIniKey(const std::wstring& name) { return ToLowerCopy(name); }
 
@@ -243,24 +243,8 @@ void CINIFile::Parse(const std::wstring& text) {
 bool CINIFile::Load(const wchar_t* path, uint32_t defaultType) {
   try {
     m_Path = OrEmpty(path);
-    CHandle<CIHVHandleTraits> file(CreateFileW(m_Path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
-    if (!file.IsValid()) return false;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return false;
     std::string bytes;
-    if (uint64_t(size.QuadPart) > uint64_t(bytes.max_size())) return false;
-    bytes.resize(size_t(size.QuadPart));
-    // Read in pieces: one call takes at most a DWORD of bytes.
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const size_t left = bytes.size() - done;
-      const DWORD piece = left > (1u << 30) ? (1u << 30) : DWORD(left);
-      DWORD read = 0;
-      if (!ReadFile(file.Get(), &bytes[done], piece, &read, NULL) || read == 0) return false;
-      done += read;
-    }
-    file.Release(true, true);
+    if (!ReadWholeFile(m_Path, bytes)) return false;
     m_Encoding = CTextEncoding::DetectBom(bytes, defaultType);
     CDecodeResult decoded = MultiByteToWide(bytes, m_Encoding);
     if (!decoded.success) return false;
@@ -276,8 +260,8 @@ bool CINIFile::Load(const wchar_t* path, uint32_t defaultType) {
 
 bool CINIFile::Save(const wchar_t* path) { return Save(m_Encoding, path); }
 
-// The bytes go to "<target>.<process id>.tmp" first, which then takes the target's place in
-// one move; every failure removes that file and keeps the Windows error that caused it.
+// The file is replaced only after a complete write (WholeFile.h); every failure keeps the
+// Windows error that caused it.
 bool CINIFile::Save(const CTextEncoding& encoding, const wchar_t* path) {
   try {
     CEncodeResult encoded = WideToMultiByte(ToText(), encoding);
@@ -290,56 +274,9 @@ bool CINIFile::Save(const CTextEncoding& encoding, const wchar_t* path) {
       SetLastError(ERROR_INVALID_NAME);
       return false;
     }
-    // A read-only file is not replaced, just as it could not be opened for writing.
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return false;
-    }
-    wchar_t pid[16];
-    _ultow(GetCurrentProcessId(), pid, 16);
-    const std::wstring temporary = target + L"." + pid + L".tmp";
-
-    DWORD error = ERROR_SUCCESS;
-    bool written = true;
-    {
-      CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, NULL,
-                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL));
-      if (!file.IsValid()) return false;
-      size_t done = 0;
-      while (written && done < encoded.bytes.size()) {
-        const size_t left = encoded.bytes.size() - done;
-        const DWORD piece = left > (1u << 30) ? (1u << 30) : DWORD(left);
-        DWORD count = 0;
-        if (!WriteFile(file.Get(), &encoded.bytes[done], piece, &count, NULL)) {
-          written = false;
-          error = GetLastError();
-        } else if (count == 0) {
-          written = false;
-          error = ERROR_WRITE_FAULT;
-        }
-        done += count;
-      }
-      if (written && !FlushFileBuffers(file.Get())) {
-        written = false;
-        error = GetLastError();
-      }
-      if (!file.Release(true, true) && written) {
-        written = false;
-        error = GetLastError();
-      }
-    }
-    if (written) {
-      if (MoveFileExW(temporary.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (path) m_Path = target;
-        return true;
-      }
-      error = GetLastError();
-    }
-    DeleteFileW(temporary.c_str());
-    SetLastError(error);
-    return false;
+    if (ReplaceWholeFile(target, encoded.bytes) != kFileReplaced) return false;  // its error kept
+    if (path) m_Path = target;
+    return true;
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;

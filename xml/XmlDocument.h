@@ -240,7 +240,8 @@ public:
 
   // ---- Files.
   // Writes FF FE, an XML declaration line unless the node is (or starts with) a declaration,
-  // and the node's text: 0, 15 (cannot create) or 16 (cannot write). The empty node: 0.
+  // and the node's text: 0, 15 (cannot create) or 16 (cannot write). The empty node: 0. An
+  // existing file is replaced only after the whole text was written (foundation/WholeFile.h).
   static int SaveToFile(const CXmlNode& node, const wchar_t* path, bool format);
   // Reads the file (UTF-16 LE, UTF-8 with its mark, or the ANSI code page) and parses it:
   // codes 10 (cannot open), 3 (empty), 14 (conversion), else those of ParseText.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/WholeFile.h"
 #include "xml/XmlConvert.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeRecord.h"
@@ -23,43 +24,6 @@ void SetResult(XmlParseResult* result, int code) {
   result->column = 0;
 }
 
-// Reads the whole file into a block with four zero bytes after its size bytes (a NUL for
-// both narrow and wide text). false when it cannot be opened or read.
-bool ReadWholeFile(const wchar_t* path, char*& data, size_t& size) {
-  data = NULL;
-  size = 0;
-  FILE* file = path ? _wfopen(path, L"rb") : NULL;
-  if (!file) return false;
-  size_t capacity = 0;
-  bool ok = true;
-  for (;;) {
-    if (capacity - size < 4 + 4096) {
-      size_t grown = capacity < 65536 ? 65536 : capacity * 2;
-      char* block = static_cast<char*>(realloc(data, grown));
-      if (!block) {
-        ok = false;
-        break;
-      }
-      data = block;
-      capacity = grown;
-    }
-    size_t got = fread(data + size, 1, capacity - size - 4, file);
-    size += got;
-    if (got == 0) {
-      ok = !ferror(file);
-      break;
-    }
-  }
-  fclose(file);
-  if (!ok) {
-    free(data);
-    data = NULL;
-    return false;
-  }
-  memset(data + size, 0, 4);
-  return true;
-}
-
 }  // namespace
 
 int CXmlNode::SaveToFile(const CXmlNode& node, const wchar_t* path, bool format) {
@@ -71,33 +35,35 @@ int CXmlNode::SaveToFile(const CXmlNode& node, const wchar_t* path, bool format)
   int length = 0;
   wchar_t* text = CreateXmlText(node, format, &length);
   if (!text) return XmlErrorCannotWrite;
-  FILE* file = path ? _wfopen(path, L"wb") : NULL;
-  if (!file) {
+  if (!path) {
     FreeXmlText(text);
     return XmlErrorOpenForWriting;
   }
+  // The mark, the declaration unless the tree has its own, and the text; the old file stays
+  // until all of it is written.
   static const unsigned char mark[2] = {0xFF, 0xFE};
-  bool ok = fwrite(mark, 1, 2, file) == 2;
-  if (ok && !declared) {
-    size_t n = wcslen(XmlDeclarationLine);
-    ok = fwrite(XmlDeclarationLine, sizeof(wchar_t), n, file) == n;
-  }
-  if (ok && length > 0) ok = fwrite(text, sizeof(wchar_t), size_t(length), file) == size_t(length);
-  if (fclose(file) != 0) ok = false;
+  const CFilePiece pieces[] = {
+      {mark, sizeof mark},
+      {XmlDeclarationLine, declared ? 0 : wcslen(XmlDeclarationLine) * sizeof(wchar_t)},
+      {text, size_t(length > 0 ? length : 0) * sizeof(wchar_t)},
+  };
+  const EFileReplace written = ReplaceWholeFile(path, pieces, sizeof pieces / sizeof pieces[0]);
   FreeXmlText(text);
-  return ok ? XmlErrorNone : XmlErrorCannotWrite;
+  if (written == kFileNotCreated) return XmlErrorOpenForWriting;
+  return written == kFileReplaced ? XmlErrorNone : XmlErrorCannotWrite;
 }
 
 CXmlNode CXmlNode::LoadFromFile(const wchar_t* path, const wchar_t* firstTag,
                                 XmlParseResult* result) {
-  char* data;
-  size_t size;
-  if (!ReadWholeFile(path, data, size)) {
+  // Four zero bytes after the file's: a NUL for both narrow and wide text.
+  std::string block;
+  if (!path || !ReadWholeFile(path, block, 4)) {
     SetResult(result, XmlErrorFileNotFound);
     return CXmlNode();
   }
+  char* data = &block[0];
+  const size_t size = block.size() - 4;
   if (size == 0) {
-    free(data);
     SetResult(result, XmlErrorNoXmlData);
     return CXmlNode();
   }
@@ -120,7 +86,6 @@ CXmlNode CXmlNode::LoadFromFile(const wchar_t* path, const wchar_t* firstTag,
       node = ParseText(text, firstTag, result);
     FreeXmlText(text);
   }
-  free(data);
   return node;
 }
 

@@ -360,17 +360,198 @@ static bool CloseParsedElement(XmlParseState& state) {
 
 enum StartTagState { NoNamePending, NamePending, ValueExpected };
 
+// The start tag being read: whether the parse is inside one, where in its grammar, and the
+// attribute name read last.
+struct XmlStartTag {
+  bool open;
+  StartTagState state;
+  const wchar_t* pendingName;
+  size_t pendingNameLength;
+};
+
+// What one token did: the parse goes on, the current element ended, or the parse stops
+// (code set, or the end reached).
+enum XmlStep { XmlStepGoOn, XmlStepElementEnded, XmlStepStop };
+
+static XmlStep UnexpectedToken(XmlParseState& state) {
+  state.errorCode = XmlErrorUnexpectedToken;
+  return XmlStepStop;
+}
+
+// The end of the text: the pending text is added and every open element closed; one left
+// open (but a declaration, which holds what follows it) is a warning.
+static void ParseTextEnd(XmlParseState& state, const XmlToken& token) {
+  const XmlOpenElement& current = state.open[state.depth];
+  if (!current.isDeclaration && state.depth > 0) {
+    state.errorCode = XmlWarningUnmatchedEndTag;
+    state.warningPosition = state.position;
+  }
+  AddParsedText(state, token.start);
+  ReleaseHeldComment(state);
+  while (state.depth > 0)
+    if (!CloseParsedElement(state)) return;
+}
+
+// In a start tag after its name or a whole attribute: an attribute name, ">" or "/>".
+static XmlStep ParseTagItem(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
+  if (token.kind == XmlTokenText) {
+    tag.pendingName = token.start;
+    tag.pendingNameLength = token.length;
+    tag.state = NamePending;
+    return XmlStepGoOn;
+  }
+  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty) return UnexpectedToken(state);
+  state.runStart = state.text + state.position;
+  if (token.kind == XmlTokenCloseEmpty) return XmlStepElementEnded;
+  tag.open = false;
+  return XmlStepGoOn;
+}
+
+// In a start tag after an attribute name: "=", another name (the first is an attribute
+// without value), ">" or "/>".
+static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
+  if (token.kind == XmlTokenText) {
+    if (!AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, NULL, 0)) return XmlStepStop;
+    tag.pendingName = token.start;
+    tag.pendingNameLength = token.length;
+    return XmlStepGoOn;
+  }
+  if (token.kind == XmlTokenEquals) {
+    tag.state = ValueExpected;
+    return XmlStepGoOn;
+  }
+  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty) return UnexpectedToken(state);
+  state.runStart = state.text + state.position;
+  bool closesEmpty = token.kind == XmlTokenCloseEmpty;
+  if (state.open[state.depth].isDeclaration) {
+    if (tag.pendingName[tag.pendingNameLength - 1] == L'?') --tag.pendingNameLength;
+    // Only a top-level declaration holds what follows it.
+    if (state.depth >= 2) closesEmpty = true;
+  }
+  if (tag.pendingNameLength > 0 &&
+      !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, NULL, 0))
+    return XmlStepStop;
+  tag.state = NoNamePending;
+  if (closesEmpty) return XmlStepElementEnded;
+  tag.open = false;
+  return XmlStepGoOn;
+}
+
+// In a start tag after "=": the value, quoted or not (a declaration's last one may end
+// with its "?").
+static XmlStep ParseAttributeValue(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
+  if (token.kind != XmlTokenText && token.kind != XmlTokenQuoted) return UnexpectedToken(state);
+  const wchar_t* value = token.start;
+  size_t valueLength = token.length;
+  if (token.kind == XmlTokenQuoted) {
+    ++value;
+    valueLength -= 2;
+  } else if (state.open[state.depth].isDeclaration && value[valueLength - 1] == L'?') {
+    --valueLength;
+  }
+  size_t decodedLength = 0;
+  const wchar_t* decoded = DecodeText(state, value, valueLength, decodedLength);
+  if (!decoded || !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, decoded, decodedLength))
+    return XmlStepStop;
+  tag.state = NoNamePending;
+  return XmlStepGoOn;
+}
+
+// "<" or "<?" and the element's name: the element opens and its start tag is read next.
+static XmlStep ParseElementStart(XmlParseState& state, XmlStartTag& tag, XmlToken& token) {
+  if (!AddParsedText(state, token.start)) return XmlStepStop;
+  bool isDeclaration = token.kind == XmlTokenOpenDecl;
+  GetNextXmlToken(state, token);
+  if (token.kind != XmlTokenText) {
+    state.errorCode = XmlErrorMissingStartTagName;
+    return XmlStepStop;
+  }
+  if (state.depth >= XmlMaxNestingDepth) {
+    state.errorCode = XmlErrorNestingTooDeep;
+    return XmlStepStop;
+  }
+  if (!OpenParsedElement(state, token.start, token.length, isDeclaration)) return XmlStepStop;
+  tag.open = true;
+  tag.state = NoNamePending;
+  return XmlStepGoOn;
+}
+
+// A clear item (CDATA, DOCTYPE, comment, ...) from its opener to its close.
+static XmlStep ParseClearItem(XmlParseState& state, const XmlToken& token) {
+  if (!AddParsedText(state, token.start) || !ParseClearTag(state, token.clearTag)) return XmlStepStop;
+  state.runStart = state.text + state.position;
+  return XmlStepGoOn;
+}
+
+// "</", a name and ">": the current element ends; a name that is not its own is remembered
+// (with a warning) for the closing of its ancestors.
+static XmlStep ParseEndTag(XmlParseState& state, XmlToken& token) {
+  if (!AddParsedText(state, token.start)) return XmlStepStop;
+  XmlToken name;
+  GetNextXmlToken(state, name);
+  if (name.kind == XmlTokenText) GetNextXmlToken(state, token);
+  if (name.kind != XmlTokenText || token.kind != XmlTokenClose) {
+    state.errorCode = XmlErrorMissingEndTagName;
+    return XmlStepStop;
+  }
+  state.runStart = state.text + state.position;
+  const XmlOpenElement& current = state.open[state.depth];
+  if (TagNameDiffers(current.name, current.nameLength, name.start)) {
+    state.errorCode = XmlWarningUnmatchedEndTag;
+    state.warningPosition = state.position;
+    state.pendingEndTag = name.start;
+    state.pendingEndTagLength = name.length;
+  }
+  return XmlStepElementEnded;
+}
+
+static XmlStep ParseInsideTag(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
+  switch (tag.state) {
+    case NoNamePending: return ParseTagItem(state, tag, token);
+    case NamePending: return ParseAfterAttributeName(state, tag, token);
+    case ValueExpected: return ParseAttributeValue(state, tag, token);
+  }
+  return UnexpectedToken(state);
+}
+
+static XmlStep ParseOutsideTag(XmlParseState& state, XmlStartTag& tag, XmlToken& token) {
+  switch (token.kind) {
+    case XmlTokenOpen:
+    case XmlTokenOpenDecl: return ParseElementStart(state, tag, token);
+    case XmlTokenClearOpen: return ParseClearItem(state, token);
+    case XmlTokenOpenEnd: return ParseEndTag(state, token);
+    default: return XmlStepGoOn;  // text, quoted text, ">", "=" and "/>" belong to the text run
+  }
+}
+
+// The element is done; an unmatched end tag it left closes its ancestors up to the one it
+// names, or fails at the top. A stray end tag at the root ends the parse. false to stop.
+static bool CloseEndedElement(XmlParseState& state) {
+  for (;;) {
+    if (state.depth == 0) {
+      ReleaseHeldComment(state);
+      return false;
+    }
+    if (!CloseParsedElement(state)) return false;
+    if (!state.pendingEndTagLength) return true;
+    if (state.depth == 0) {
+      state.errorCode = XmlErrorUnmatchedEndTag;
+      return false;
+    }
+    const XmlOpenElement& current = state.open[state.depth];
+    if (!TagNameDiffers(current.name, current.nameLength, state.pendingEndTag))
+      state.pendingEndTagLength = 0;
+  }
+}
+
 // Parses from the nameless root to the end of the text or the first stop; the code is left
 // in state.
 static void ParseItems(XmlParseState& state) {
-  bool inStartTag = false;
   state.runStart = state.text;  // text before any tag
-  StartTagState tagState = NoNamePending;
-  const wchar_t* pendingName = NULL;
-  size_t pendingNameLength = 0;
+  XmlStartTag tag = {false, NoNamePending, NULL, 0};
   XmlToken token;
   for (;;) {
-    if (!inStartTag) {
+    if (!tag.open) {
       // Outside tags only a token at "<" (or the end) matters, and no token reaches past a
       // "<": go straight to the next one.
       const wchar_t* text = state.text;
@@ -380,155 +561,15 @@ static void ParseItems(XmlParseState& state) {
     }
     GetNextXmlToken(state, token);
     if (token.kind == XmlTokenEnd) {
-      const XmlOpenElement& current = state.open[state.depth];
-      if (!current.isDeclaration && state.depth > 0) {
-        state.errorCode = XmlWarningUnmatchedEndTag;
-        state.warningPosition = state.position;
-      }
-      AddParsedText(state, token.start);
-      ReleaseHeldComment(state);
-      while (state.depth > 0)
-        if (!CloseParsedElement(state)) return;
+      ParseTextEnd(state, token);
       return;
     }
-    bool ended = false;
-    if (inStartTag) {
-      const XmlOpenElement& current = state.open[state.depth];
-      switch (tagState) {
-        case NoNamePending:
-          if (token.kind == XmlTokenText) {
-            pendingName = token.start;
-            pendingNameLength = token.length;
-            tagState = NamePending;
-          } else if (token.kind == XmlTokenClose || token.kind == XmlTokenCloseEmpty) {
-            state.runStart = state.text + state.position;
-            if (token.kind == XmlTokenClose)
-              inStartTag = false;
-            else
-              ended = true;
-          } else {
-            state.errorCode = XmlErrorUnexpectedToken;
-            return;
-          }
-          break;
-        case NamePending:
-          if (token.kind == XmlTokenText) {
-            if (!AddParsedAttribute(state, pendingName, pendingNameLength, NULL, 0)) return;
-            pendingName = token.start;
-            pendingNameLength = token.length;
-          } else if (token.kind == XmlTokenEquals) {
-            tagState = ValueExpected;
-          } else if (token.kind == XmlTokenClose || token.kind == XmlTokenCloseEmpty) {
-            state.runStart = state.text + state.position;
-            bool closesEmpty = token.kind == XmlTokenCloseEmpty;
-            if (current.isDeclaration) {
-              if (pendingName[pendingNameLength - 1] == L'?') --pendingNameLength;
-              // Only a top-level declaration holds what follows it.
-              if (state.depth >= 2) closesEmpty = true;
-            }
-            if (pendingNameLength > 0 &&
-                !AddParsedAttribute(state, pendingName, pendingNameLength, NULL, 0))
-              return;
-            tagState = NoNamePending;
-            if (closesEmpty)
-              ended = true;
-            else
-              inStartTag = false;
-          } else {
-            state.errorCode = XmlErrorUnexpectedToken;
-            return;
-          }
-          break;
-        case ValueExpected:
-          if (token.kind == XmlTokenText || token.kind == XmlTokenQuoted) {
-            const wchar_t* value = token.start;
-            size_t valueLength = token.length;
-            if (token.kind == XmlTokenQuoted) {
-              ++value;
-              valueLength -= 2;
-            } else if (current.isDeclaration && value[valueLength - 1] == L'?') {
-              --valueLength;
-            }
-            size_t decodedLength = 0;
-            const wchar_t* decoded = DecodeText(state, value, valueLength, decodedLength);
-            if (!decoded ||
-                !AddParsedAttribute(state, pendingName, pendingNameLength, decoded, decodedLength))
-              return;
-            tagState = NoNamePending;
-          } else {
-            state.errorCode = XmlErrorUnexpectedToken;
-            return;
-          }
-          break;
-      }
-    } else {
-      switch (token.kind) {
-        case XmlTokenOpen:
-        case XmlTokenOpenDecl: {
-          if (!AddParsedText(state, token.start)) return;
-          bool isDeclaration = token.kind == XmlTokenOpenDecl;
-          GetNextXmlToken(state, token);
-          if (token.kind != XmlTokenText) {
-            state.errorCode = XmlErrorMissingStartTagName;
-            return;
-          }
-          if (state.depth >= XmlMaxNestingDepth) {
-            state.errorCode = XmlErrorNestingTooDeep;
-            return;
-          }
-          if (!OpenParsedElement(state, token.start, token.length, isDeclaration)) return;
-          inStartTag = true;
-          tagState = NoNamePending;
-          break;
-        }
-        case XmlTokenClearOpen:
-          if (!AddParsedText(state, token.start) || !ParseClearTag(state, token.clearTag))
-            return;
-          state.runStart = state.text + state.position;
-          break;
-        case XmlTokenOpenEnd: {
-          if (!AddParsedText(state, token.start)) return;
-          XmlToken name;
-          GetNextXmlToken(state, name);
-          if (name.kind == XmlTokenText) GetNextXmlToken(state, token);
-          if (name.kind != XmlTokenText || token.kind != XmlTokenClose) {
-            state.errorCode = XmlErrorMissingEndTagName;
-            return;
-          }
-          state.runStart = state.text + state.position;
-          const XmlOpenElement& current = state.open[state.depth];
-          if (TagNameDiffers(current.name, current.nameLength, name.start)) {
-            state.errorCode = XmlWarningUnmatchedEndTag;
-            state.warningPosition = state.position;
-            state.pendingEndTag = name.start;
-            state.pendingEndTagLength = name.length;
-          }
-          ended = true;
-          break;
-        }
-        default:  // text, quoted text, ">", "=" and "/>" belong to the text run
-          break;
-      }
+    const XmlStep step = tag.open ? ParseInsideTag(state, tag, token) : ParseOutsideTag(state, tag, token);
+    if (step == XmlStepStop) return;
+    if (step == XmlStepElementEnded) {
+      if (!CloseEndedElement(state)) return;
+      tag.open = false;
     }
-    if (!ended) continue;
-    // The element is done; an unmatched end tag it left closes its ancestors up to the one
-    // it names, or fails at the top. A stray end tag at the root ends the parse.
-    for (;;) {
-      if (state.depth == 0) {
-        ReleaseHeldComment(state);
-        return;
-      }
-      if (!CloseParsedElement(state)) return;
-      if (!state.pendingEndTagLength) break;
-      if (state.depth == 0) {
-        state.errorCode = XmlErrorUnmatchedEndTag;
-        return;
-      }
-      const XmlOpenElement& current = state.open[state.depth];
-      if (!TagNameDiffers(current.name, current.nameLength, state.pendingEndTag))
-        state.pendingEndTagLength = 0;
-    }
-    inStartTag = false;
   }
 }
 

@@ -47,13 +47,11 @@ const CFormat kFormats[] = {
     {L"quorvelliteral", false, &EncodeLiteral, &DecodeLiteral, nullptr, nullptr, nullptr},
 };
 
-const CFormat* FindFormat(const std::wstring& keyword, bool encoding) {
-  for (const CFormat& format : kFormats) {
-    if (!EqualsNoCase(keyword, format.keyword)) continue;
-    if (format.isTree && !(encoding ? format.encodeTree != nullptr : format.decodeTree != nullptr))
-      return nullptr;
-    return &format;
-  }
+// Every row serves both directions (a tree row has both tree codecs), so one search serves
+// encode and decode.
+const CFormat* FindFormat(const std::wstring& keyword) {
+  for (const CFormat& format : kFormats)
+    if (EqualsNoCase(keyword, format.keyword)) return &format;
   return nullptr;
 }
 
@@ -63,7 +61,7 @@ const wchar_t* FormatKeyword(size_t index) {
   return index < sizeof kFormats / sizeof kFormats[0] ? kFormats[index].keyword : nullptr;
 }
 
-const CFormat* FindEncodeFormat(const std::wstring& keyword) { return FindFormat(keyword, true); }
-const CFormat* FindDecodeFormat(const std::wstring& keyword) { return FindFormat(keyword, false); }
+const CFormat* FindEncodeFormat(const std::wstring& keyword) { return FindFormat(keyword); }
+const CFormat* FindDecodeFormat(const std::wstring& keyword) { return FindFormat(keyword); }
 
 }  // namespace NQuorvel

@@ -31,8 +31,7 @@ struct CFormat {
   TextEncoderTo encodeTextTo;  // text formats; null: a copy encoded in place
 };
 
-// The row of a keyword (compared without regard to case), or null when none matches. A tree
-// row whose codec for that direction is not set is not available and is not found either.
+// The row of a keyword (compared without regard to case), or null when none matches.
 const CFormat* FindEncodeFormat(const std::wstring& keyword);
 const CFormat* FindDecodeFormat(const std::wstring& keyword);
 

@@ -7,6 +7,7 @@
 
 #include "WindowTestKit.h"
 #include "app/AboutDlg.h"
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 #include "resources/ResourceIds.h"
 
@@ -15,7 +16,7 @@ namespace {
 using namespace window_test;
 
 const wchar_t kHomePage[] =
-    L"http://update.example.invalid/x?action=home&lang=en&app=qv&version=11%2e3%2e3&source=about";
+    L"http://update.example.invalid/x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=about";
 
 class AboutBoxTest : public ::testing::Test, public CWindowTest {
 protected:
@@ -56,7 +57,7 @@ TEST_F(AboutBoxTest, ShowsTheVersionDateAndNoticeOfTheStringTable) {
     icon = SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
     Press(window, IDCANCEL);
   });
-  EXPECT_EQ(version, L"Version: 11.3.3");
+  EXPECT_EQ(version, L"Version: " QUORVEL_VERSION_W);
   EXPECT_EQ(date, L"Release date: March 3, 2011");
   EXPECT_EQ(notice, CText(40000, L"missing").GetString());
   EXPECT_EQ(title, L"Hobbrin' Quorvel");

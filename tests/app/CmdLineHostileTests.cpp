@@ -6,15 +6,9 @@
 #include <vector>
 
 #include "app/CmdLine.h"
+#include "tests/common/TestText.h"
 
 namespace {
-
-std::wstring Repeat(const std::wstring& part, size_t count) {
-  std::wstring s;
-  s.reserve(part.size() * count);
-  for (size_t i = 0; i < count; ++i) s += part;
-  return s;
-}
 
 std::vector<std::wstring> Split(const std::wstring& text) {
   CCmdLine line;

@@ -10,6 +10,7 @@
 #include "engine/ParamPath.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
+#include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
 
@@ -52,25 +53,6 @@ TEST(CmdLineStrings, TextsLoadExactly) {
       {40094, L"Output file \"[OUTFILEPATH]\" is the same file as input file \"[INFILEPATH]\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
-}
-
-// Deletes a folder and everything in it (test folders are shallow).
-void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring full = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(full);
-      else
-        DeleteFileW(full.c_str());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(folder.c_str());
 }
 
 std::wstring CurrentFolder() {
@@ -119,14 +101,14 @@ protected:
     static int serial = 0;
     m_Folder = std::wstring(temp) + L"quorvel-cmdline-" + std::to_wstring(GetCurrentProcessId()) +
                L"-" + std::to_wstring(++serial);
-    RemoveTree(m_Folder);
+    TempFolder::RemoveTree(m_Folder);
     ASSERT_TRUE(CreateDirectoryW(m_Folder.c_str(), NULL));
     m_Folder = FullPath(m_Folder);
     m_FolderChanger.Change(m_Folder);
   }
   void TearDown() override {
     m_FolderChanger.Restore();
-    RemoveTree(m_Folder);
+    TempFolder::RemoveTree(m_Folder);
     RestoreShellCalls();
   }
 
@@ -149,17 +131,7 @@ protected:
   void WriteText(const std::wstring& name, const std::wstring& text) {
     WriteBytes(name, Utf8(text));
   }
-  std::string ReadBytes(const std::wstring& name) {
-    HANDLE h = CreateFileW(PathOf(name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                           OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "(missing)";
-    std::string bytes(1 << 16, '\0');
-    DWORD got = 0;
-    ReadFile(h, &bytes[0], DWORD(bytes.size()), &got, NULL);
-    CloseHandle(h);
-    bytes.resize(got);
-    return bytes;
-  }
+  std::string ReadBytes(const std::wstring& name) { return ::ReadTestFile(PathOf(name)); }
   bool Exists(const std::wstring& name) {
     return GetFileAttributesW(PathOf(name).c_str()) != INVALID_FILE_ATTRIBUTES;
   }

@@ -5,6 +5,7 @@
 #include "ShellFakes.h"
 #include "app/App.h"
 #include "app/HTMLHelp.h"
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
   ASSERT_EQ(ShellFakes::ShellCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ShellCalls()[0].verb, L"open");
   EXPECT_EQ(ShellFakes::ShellCalls()[0].file,
-            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=11%2e3%2e3"
+            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
             L"&source=menu");
   EXPECT_TRUE(ShellFakes::Boxes().empty());
 
@@ -217,7 +218,7 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
   SetUpdateHost(L"update.example.invalid");
   ASSERT_EQ(ShellFakes::ShellCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ShellCalls()[0].file,
-            L"http://updates.test.invalid/x?action=version&lang=en&app=qv&version=11%2e3%2e3"
+            L"http://updates.test.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
             L"&source=[HOST]");
   ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
   const ShownBox& box = ShellFakes::Boxes()[0];

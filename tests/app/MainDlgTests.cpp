@@ -6,6 +6,7 @@
 
 #include "WindowTestKit.h"
 #include "app/MainDlg.h"
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 #include "resources/ResourceIds.h"
 
@@ -234,7 +235,7 @@ TEST_F(MainWindowTest, CheckForUpdatesOpensTheUpdatePageFromTheMenu) {
   EXPECT_EQ(call.owner, main);
   EXPECT_EQ(call.verb, L"open");
   EXPECT_EQ(call.file,
-            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=11%2e3%2e3"
+            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
             L"&source=menu");
   EXPECT_TRUE(ShellFakes::Boxes().empty());
 

@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/StartUp.h"
 #include "app/UserSettings.h"
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(AppStrings, TextsLoadExactly) {
       {40017, L"Quorvel - Error opening on-line update web page"},
       {40020, L"[INSTALLPATH]\\Help\\Quorvel_EN.chm"},
       {40021, L"The help page cannot be located.  Please re-install Quorvel to fix this problem."},
-      {40029, L"http://[HOST]/x?action=version&lang=en&app=qv&version=11%2e3%2e3&source=[SOURCE]"},
+      {40029, L"http://[HOST]/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
       {40035, L"about-quorvel-window.html"},
       {40036, L"command-line-usage.html"},
       {40038, L"main-window.html"},

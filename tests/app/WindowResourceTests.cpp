@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorvelVersion.h"
 #include "foundation/Text.h"
 #include "resources/ResourceIds.h"
 
@@ -17,8 +18,8 @@ TEST(ShellStrings, TextsLoadExactly) {
   } cases[] = {
       {40000, L"Copyright \u00A9 2011 Hobbrin. All rights reserved."},
       {40001, L"Release date: March 3, 2011"},
-      {40002, L"Version: 11.3.3"},
-      {40033, L"http://[HOST]/x?action=home&lang=en&app=qv&version=11%2e3%2e3&source=[SOURCE]"},
+      {40002, L"Version: " QUORVEL_VERSION_W},
+      {40033, L"http://[HOST]/x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
       {40050, L"An error occured saving the settings to the settings file.\n\nThe error was: [ERROR]"},
       {40051, L"Quorvel - Error saving settings"},
       {40063, L"You have to restart Quorvel for the new language setting to take effect."},

@@ -11,6 +11,7 @@
 #include "engine/ProcessingContext.h"
 #include "engine/functions/FunctionOutput.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
 
@@ -31,38 +32,17 @@ int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 class FileFunctionTest : public ::testing::Test {
 protected:
+  FileFunctionTest() : m_Temp(L"quorvel-filefunctions"), m_Folder(m_Temp.Path()) {}
   void SetUp() override {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    m_Folder = std::wstring(base) + L"quorvel-filefunctions-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(m_Folder.c_str(), NULL);
     CreateDirectoryW((m_Folder + L"\\sub").c_str(), NULL);
     m_Previous = SetOutputMessageBox(&RecordBox);
     g_Boxes.clear();
   }
   void TearDown() override {
     SetOutputMessageBox(m_Previous);
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"sub\\a.txt", L"sub\\t.txt", L"sub\\b.txt"})
-      DeleteFileW((m_Folder + L"\\" + name).c_str());
-    RemoveDirectoryW((m_Folder + L"\\sub").c_str());
-    RemoveDirectoryW(m_Folder.c_str());
   }
-  void Put(const std::wstring& name, const std::string& bytes) {
-    HANDLE h = CreateFileW((m_Folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL);
-    CloseHandle(h);
-  }
-  std::string Bytes(const std::wstring& name) {
-    std::string bytes;
-    HANDLE h = CreateFileW((m_Folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[4096];
-    DWORD got;
-    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got) bytes.append(buffer, got);
-    CloseHandle(h);
-    return bytes;
-  }
+  void Put(const std::wstring& name, const std::string& bytes) { m_Temp.Write(name, bytes); }
+  std::string Bytes(const std::wstring& name) { return m_Temp.Read(name); }
   // Processes the template from a string; the error text, empty on success.
   std::wstring Run(CProcessingContext& context, const std::wstring& text, std::wstring& result) {
     CStringContentSource source(text);
@@ -70,7 +50,8 @@ protected:
     return context.ProcessTemplate(source, dest, false).GetErrorText();
   }
 
-  std::wstring m_Folder;
+  TempFolder m_Temp;
+  const std::wstring m_Folder;
   OutputMessageBoxFunction m_Previous = nullptr;
 };
 
@@ -110,7 +91,7 @@ TEST_F(FileFunctionTest, ScreenIsShownAlsoWhenAFileCannotBeWritten) {
             std::wstring::npos);
   ASSERT_EQ(g_Boxes.size(), 1u);
   EXPECT_EQ(g_Boxes[0].text, L"c");
-  EXPECT_EQ(Bytes(L"b.txt"), "<missing>");  // the files after the failing one are not touched
+  EXPECT_EQ(Bytes(L"b.txt"), "(missing)");  // the files after the failing one are not touched
 
   // An error in an argument comes before the box: none is shown.
   g_Boxes.clear();
@@ -134,8 +115,8 @@ TEST_F(FileFunctionTest, FileErrorsNameTheResolvedPath) {
             L"\r\n- Content to write to file \"" + m_Folder +
                 L"\\a.txt\" not representable in ASCII encoding\r\n"
                 L"- Error processing function \"output\" at line 1, column 4, re-processed content");
-  EXPECT_EQ(Bytes(L"a.txt"), "<missing>");
-  EXPECT_EQ(Bytes(L"b.txt"), "<missing>");
+  EXPECT_EQ(Bytes(L"a.txt"), "(missing)");
+  EXPECT_EQ(Bytes(L"b.txt"), "(missing)");
 }
 
 TEST_F(FileFunctionTest, SeamPutsMessageBoxBack) {
@@ -179,7 +160,7 @@ TEST_F(FileFunctionTest, ProcessedFileRunsInItsFolder) {
   ASSERT_EQ(Run(context, L"<# process file:\"sub\\t.txt\" #>/<# input file:\"a.txt\" #>", result), L"");
   EXPECT_EQ(result, L"A|/top");
   EXPECT_EQ(Bytes(L"sub\\b.txt"), "B");
-  EXPECT_EQ(Bytes(L"b.txt"), "<missing>");
+  EXPECT_EQ(Bytes(L"b.txt"), "(missing)");
   EXPECT_EQ(context.GetParams().GetRoot().GetChildValue(L"_CurrentFile"), L"");
 }
 

@@ -7,30 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/FileBytes.h"
+
 namespace NQuorvelFixtures {
 
 // A whole file's bytes; false when it cannot be opened.
-inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) {
-  bytes.clear();
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return true;
-}
+inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) { return ReadTestFileBytes(path, bytes); }
 
 // Creates or replaces the file with the bytes.
-inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = bytes.empty() ||
-            (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) && written == bytes.size());
-  CloseHandle(h);
-  return ok;
-}
+inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) { return WriteTestFile(path, bytes); }
 
 inline std::wstring FixtureFromUtf8(const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
@@ -45,6 +30,7 @@ struct CFixtureSection {
   std::wstring arg;     // e.g. the file name
   std::wstring option;  // e.g. the encoding, or "escaped"
   std::wstring body;
+  std::vector<std::wstring> words;  // everything after the name on the section line
 };
 
 // The text's lines, split at line feeds (a carriage return stays part of its line).
@@ -121,6 +107,7 @@ inline std::vector<CFixtureSection> ParseFixture(const std::wstring& text) {
         from = end + 1;
       }
       if (!words.empty()) s.name = words[0];
+      if (words.size() > 1) s.words.assign(words.begin() + 1, words.end());
       if (s.name == L"file" || s.name == L"expect-file") {
         if (words.size() > 1) s.arg = words[1];
         if (words.size() > 2) s.option = words[2];
@@ -166,8 +153,45 @@ inline std::string FixtureHexBytes(const std::wstring& body) {
   return bytes;
 }
 
+// The encodings of file sections.
+inline bool IsFixtureEncoding(const std::wstring& word) {
+  static const wchar_t* const kEncodings[] = {L"utf8",    L"utf8bom",    L"ansi", L"utf16le", L"utf16lebom",
+                                              L"utf16be", L"utf16bebom", L"hex",  L"bytes"};
+  for (const wchar_t* encoding : kEncodings)
+    if (word == encoding) return true;
+  return false;
+}
+
+// Why the sections do not make a fixture, or empty when they do: a section name, argument
+// or encoding the format does not define, a template or expected result given twice, no
+// template, or not exactly one of output and error.
+inline std::wstring FixtureProblem(const std::vector<CFixtureSection>& sections) {
+  size_t templates = 0, outputs = 0, errors = 0;
+  for (const CFixtureSection& s : sections) {
+    const bool file = s.name == L"file" || s.name == L"expect-file";
+    if (!file && s.name != L"template" && s.name != L"params" && s.name != L"output" && s.name != L"error" &&
+        s.name != L"expect-params")
+      return L"unknown section \"" + s.name + L"\"";
+    if (file) {
+      if (s.words.empty()) return L"no file name for \"" + s.name + L"\"";
+      if (s.words.size() > 2) return L"unknown argument \"" + s.words[2] + L"\" of \"" + s.name + L"\"";
+      if (s.words.size() == 2 && s.option != L"escaped" && !IsFixtureEncoding(s.option))
+        return L"unknown encoding \"" + s.option + L"\"";
+    } else if (!s.words.empty() && (s.words.size() > 1 || s.option != L"escaped")) {
+      return L"unknown argument \"" + s.words.back() + L"\" of \"" + s.name + L"\"";
+    }
+    if (s.name == L"template" && ++templates > 1) return L"a second template section";
+    if (s.name == L"output" && ++outputs > 1) return L"a second output section";
+    if (s.name == L"error" && ++errors > 1) return L"a second error section";
+  }
+  if (templates == 0) return L"no template section";
+  if (outputs + errors != 1) return L"exactly one of output and error";
+  return std::wstring();
+}
+
 // The bytes of a file body in a fixture encoding: utf8 (default), utf8bom, ansi, utf16le,
 // utf16lebom, utf16be, utf16bebom, hex, or bytes (each unit's low byte).
+// Any other word (only "escaped" passes FixtureProblem) is utf8.
 inline std::string FixtureFileBytes(const std::wstring& body, const std::wstring& encoding) {
   if (encoding == L"hex") return FixtureHexBytes(body);
   if (encoding == L"ansi") return FixtureToCodePage(body, 1252);

@@ -16,6 +16,7 @@
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/TempFolder.h"
 #include "tests/engine/FixtureFile.h"
 
 namespace NQuorvelFixtures {
@@ -23,6 +24,7 @@ namespace NQuorvelFixtures {
 
 typedef CFixtureSection Section;
 
+// A file's bytes; empty when it cannot be read.
 inline std::string ReadBytes(const std::wstring& path) {
   std::string bytes;
   FixtureReadFile(path, bytes);
@@ -31,32 +33,6 @@ inline std::string ReadBytes(const std::wstring& path) {
 
 // The bytes of a file section in its encoding.
 inline std::string EncodeFileBody(const Section& s) { return FixtureFileBytes(s.body, s.option); }
-
-inline std::wstring MakeTempFolder() {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  static unsigned counter = 0;
-  std::wstring folder = std::wstring(base) + L"quorvel-fixture-" + std::to_wstring(GetCurrentProcessId()) +
-                        L"-" + std::to_wstring(++counter);
-  CreateDirectoryW(folder.c_str(), NULL);
-  return folder;
-}
-
-inline void RemoveFolder(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      std::wstring path = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(path);
-      else DeleteFileW(path.c_str());
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
 
 inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context, const std::wstring& qualifier, bool create) {
   NQuorvel::CParamPath path;
@@ -68,24 +44,7 @@ inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context, const 
 
 // Every file below the folder whose name ends with the suffix, in the order found.
 inline std::vector<std::wstring> FindFilesEndingWith(const std::wstring& folder, const std::wstring& suffix) {
-  std::vector<std::wstring> found;
-  WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do {
-    std::wstring name = data.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = folder + L"\\" + name;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      std::vector<std::wstring> inner = FindFilesEndingWith(path, suffix);
-      found.insert(found.end(), inner.begin(), inner.end());
-    } else if (name.size() > suffix.size() &&
-               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      found.push_back(path);
-    }
-  } while (FindNextFileW(h, &data));
-  FindClose(h);
-  return found;
+  return FilesBelow(folder, suffix);
 }
 
 inline std::string Narrow(const std::wstring& text) { return FixtureToCodePage(text, CP_UTF8); }
@@ -116,7 +75,8 @@ inline void RunFixtureSections(const std::vector<Section>& sections) {
   ASSERT_TRUE(tmpl) << "no template section";
   ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
 
-  std::wstring folder = MakeTempFolder();
+  TempFolder temp(L"quorvel-fixture");
+  const std::wstring& folder = temp.Path();
   {
     CCurDirChanger changer(folder);
     CProcessingContext context;
@@ -173,7 +133,6 @@ inline void RunFixtureSections(const std::vector<Section>& sections) {
       }
     }
   }
-  RemoveFolder(folder);
 }
 
 }  // namespace NQuorvelFixtures

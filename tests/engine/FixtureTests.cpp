@@ -1,6 +1,8 @@
-// Runs every template fixture (*.qtest under fixtures/); the format is in fixtures/README.md.
+// Runs every template fixture (*.qtest under fixtures/), each as a test case of its own; the
+// format is in fixtures/README.md.
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -10,13 +12,62 @@ namespace {
 
 using namespace NQuorvelFixtures;
 
-TEST(Fixtures, TemplateFixture) {
-  std::vector<std::wstring> files =
-      FindFilesEndingWith(std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures", L".qtest");
-  ASSERT_FALSE(files.empty());
-  for (const std::wstring& file : files) {
-    SCOPED_TRACE(Narrow(file.substr(wcslen(QUORVEL_TEST_DIR) + 1)));
-    RunFixtureSections(ParseFixture(FixtureFromUtf8(ReadBytes(file))));
+std::wstring FixtureFolder() { return std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures"; }
+
+std::vector<std::wstring> FindFixtures() { return FindFilesEndingWith(FixtureFolder(), L".qtest"); }
+
+// Each fixture file is a test of its own, named after its path below the fixtures folder
+// ("flowfunctions\\condition-flag.qtest" is "Fixtures/TemplateFixture.Runs/flowfunctions_condition_flag").
+class TemplateFixture : public testing::TestWithParam<std::wstring> {};
+
+TEST_P(TemplateFixture, Runs) {
+  SCOPED_TRACE(Narrow(GetParam().substr(wcslen(QUORVEL_TEST_DIR) + 1)));
+  std::vector<Section> sections = ParseFixture(FixtureFromUtf8(ReadBytes(GetParam())));
+  ASSERT_EQ(Narrow(FixtureProblem(sections)), "");
+  RunFixtureSections(sections);
+}
+
+std::string FixtureTestName(const testing::TestParamInfo<std::wstring>& info) {
+  std::wstring relative = info.param.substr(FixtureFolder().size() + 1);
+  relative.resize(relative.size() - 6);  // ".qtest"
+  std::string name;
+  for (wchar_t c : relative) name += (c < 0x80 && iswalnum(c)) ? char(c) : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(FindFixtures()), FixtureTestName);
+
+TEST(Fixtures, FolderHoldsFixtures) { EXPECT_FALSE(FindFixtures().empty()); }
+
+// The runner rejects what the fixture format does not define, each text with its reason.
+TEST(Fixtures, MalformedFixturesAreRejected) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* problem;
+  } cases[] = {
+      {L"=== template\nx\n=== output\nx\n", L""},
+      {L"a comment\n=== template escaped\nx\n=== params\na=1\n=== params\nb=2\n=== error\n- e\n"
+       L"=== expect-params\na=1\n=== file a.txt utf16lebom\nx\n=== expect-file b.txt escaped\n\n",
+       L""},
+      {L"=== template\nx\n=== outptu\nx\n", L"unknown section \"outptu\""},
+      {L"=== template\nx\n===  \nx\n=== output\n", L"unknown section \"\""},
+      {L"=== template escpaed\nx\n=== output\nx\n", L"unknown argument \"escpaed\" of \"template\""},
+      {L"=== template\nx\n=== output escaped more\nx\n", L"unknown argument \"more\" of \"output\""},
+      {L"=== template\nx\n=== output\nx\n=== file a.txt utf-8\nx\n", L"unknown encoding \"utf-8\""},
+      {L"=== template\nx\n=== output\nx\n=== expect-file a.txt utf16\nx\n", L"unknown encoding \"utf16\""},
+      {L"=== template\nx\n=== output\nx\n=== file a.txt ansi extra\nx\n",
+       L"unknown argument \"extra\" of \"file\""},
+      {L"=== template\nx\n=== output\nx\n=== file\nx\n", L"no file name for \"file\""},
+      {L"=== template\nx\n=== output\nx\n=== output\ny\n", L"a second output section"},
+      {L"=== template\nx\n=== error\n- a\n=== error\n- b\n", L"a second error section"},
+      {L"=== template\nx\n=== template\ny\n=== output\nx\n", L"a second template section"},
+      {L"=== output\nx\n", L"no template section"},
+      {L"=== template\nx\n", L"exactly one of output and error"},
+      {L"=== template\nx\n=== output\nx\n=== error\n- e\n", L"exactly one of output and error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    EXPECT_EQ(Narrow(FixtureProblem(ParseFixture(c.text))), Narrow(c.problem));
   }
 }
 

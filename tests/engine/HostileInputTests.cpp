@@ -9,23 +9,24 @@
 #include <vector>
 
 #include "engine/Content.h"
+#include "engine/Function.h"
+#include "engine/FunctionFactory.h"
 #include "engine/ParamPath.h"
 #include "engine/Params.h"
 #include "engine/Parser.h"
 #include "engine/ProcessingContext.h"
 #include "engine/TextFile.h"
+#include "engine/TextUtils.h"
+#include "engine/UserFunctions.h"
+#include "engine/codecs/Formats.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/ProgramTables.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/TestText.h"
 
 using namespace NQuorvel;
 
 namespace {
-
-std::wstring Repeat(const std::wstring& piece, size_t times) {
-  std::wstring text;
-  text.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 std::wstring Units(std::initializer_list<unsigned> units) {
   std::wstring text;
@@ -50,24 +51,7 @@ bool IsErrorLines(const std::wstring& error) {
 // Each case runs in a fresh context, from a string to a string, in a fresh folder.
 class HostileInput : public ::testing::Test {
 protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned counter = 0;
-    m_Folder = std::wstring(base) + L"quorvel-hostile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++counter);
-    CreateDirectoryW(m_Folder.c_str(), NULL);
-  }
-  void TearDown() override {
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW((m_Folder + L"\\*").c_str(), &data);
-    if (h != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((m_Folder + L"\\" + data.cFileName).c_str());
-      while (FindNextFileW(h, &data));
-      FindClose(h);
-    }
-    RemoveDirectoryW(m_Folder.c_str());
-  }
+  HostileInput() : m_Temp(L"quorvel-hostile"), m_Folder(m_Temp.Path()) {}
 
   CErrorText Run(const std::wstring& text, std::wstring& output, const std::wstring& input = L"") {
     CCurDirChanger changer(m_Folder);
@@ -78,23 +62,9 @@ protected:
     return context.ProcessTemplate(source, dest, false);
   }
 
-  std::wstring Path(const wchar_t* name) const { return m_Folder + L"\\" + name; }
-  void Put(const wchar_t* name, const std::string& bytes) {
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL);
-    CloseHandle(h);
-  }
-  std::string Bytes(const wchar_t* name) const {
-    std::string bytes;
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[65536];
-    DWORD got;
-    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got) bytes.append(buffer, got);
-    CloseHandle(h);
-    return bytes;
-  }
+  std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
+  void Put(const wchar_t* name, const std::string& bytes) { m_Temp.Write(name, bytes); }
+  std::string Bytes(const wchar_t* name) const { return m_Temp.Read(name); }
   // A whole run from file to file, as the command line's processing step does it.
   CErrorText RunFiles(const wchar_t* in, const wchar_t* out) {
     CCurDirChanger changer(m_Folder);
@@ -104,8 +74,40 @@ protected:
     return context.ProcessTemplate(source, dest, true);
   }
 
-  std::wstring m_Folder;
+  TempFolder m_Temp;
+  const std::wstring m_Folder;
 };
+
+// The program's own tables are what the cases below walk: every format is found by its
+// keyword in both directions, whatever its case, and a tree row has both tree codecs, a text
+// row its encoder; every built-in of the factory's table is created by its name.
+TEST(ProgramTables, EveryRowIsReachable) {
+  size_t trees = 0;
+  for (const CFormat& row : AllFormats()) {
+    const std::wstring keyword = row.keyword;
+    SCOPED_TRACE(std::string(keyword.begin(), keyword.end()));
+    EXPECT_EQ(FindEncodeFormat(keyword), &row);
+    EXPECT_EQ(FindDecodeFormat(ToUpperCopy(keyword)), &row);
+    if (row.isTree) {
+      ++trees;
+      EXPECT_TRUE(row.encodeTree && row.decodeTree);
+    } else {
+      EXPECT_TRUE(row.encodeText != nullptr);
+    }
+  }
+  EXPECT_GT(trees, 0u);
+  EXPECT_GT(AllFormats().size(), trees);
+  CUserFunctions functions;
+  const std::vector<const wchar_t*> names = BuiltInFunctionNames();
+  EXPECT_FALSE(names.empty());
+  for (const wchar_t* name : names) {
+    SCOPED_TRACE(std::string(name, name + wcslen(name)));
+    CFunction* created = nullptr;
+    EXPECT_FALSE(CreateFunction(ToUpperCopy(name), SourcePosition(), functions, created).IsNotEmpty());
+    EXPECT_TRUE(created != nullptr);
+    delete created;
+  }
+}
 
 // Templates whose result or first error line is known exactly.
 TEST_F(HostileInput, TemplatesEndWithAResultOrOneClearError) {
@@ -204,9 +206,6 @@ TEST_F(HostileInput, HundredThousandNestedContentValues) {
 // ones with NUL units and lone surrogates; each ends with a result (or, for the XML tree, a
 // clear error), and encoding the result back ends too.
 TEST_F(HostileInput, DecodersEndOnHostileTexts) {
-  const wchar_t* const formats[] = {L"xml", L"xmltree", L"html", L"url", L"urlparams", L"csv", L"csvline",
-                                    L"csvlines", L"tsv", L"tsvline", L"tsvlines", L"rtf", L"quorvelscript",
-                                    L"quorvelliteral"};
   const std::wstring texts[] = {
       std::wstring(512 * 1024, L'a'),
       L"\"" + std::wstring(512 * 1024, L'x'),        // a quoted field that never closes
@@ -219,7 +218,8 @@ TEST_F(HostileInput, DecodersEndOnHostileTexts) {
       L"<a>" + Repeat(L"<b>", 100000),                 // elements never closed
       Units({0, 'a', 0xD800, '%', 0xDC00, '&', '#', '"', 0xDBFF, ',', '\t', 0xFFFF, 0xFEFF}),
   };
-  for (const wchar_t* format : formats) {
+  for (const CFormat& row : AllFormats()) {
+    const wchar_t* format = row.keyword;
     for (const std::wstring& text : texts) {
       SCOPED_TRACE(testing::Message() << std::string(format, format + wcslen(format)) << ", " << text.size()
                                       << " units");
@@ -240,8 +240,11 @@ TEST_F(HostileInput, EncodersEndOnDeepAndWideTrees) {
   struct Case {
     const wchar_t* format;
     bool deep;
-  } cases[] = {{L"xmltree", true}, {L"xmltree", false}, {L"urlparams", false},
-               {L"csvline", false}, {L"csvlines", false}, {L"tsvline", false}, {L"tsvlines", false}};
+  };
+  std::vector<Case> cases;
+  for (const CFormat& row : AllFormats())
+    if (row.isTree)
+      for (bool deep : {true, false}) cases.push_back(Case{row.keyword, deep});
   const std::wstring deep = L"<#set param:\"t" + Repeat(L".subtags.#1", 50000) + L"\" to:\"x\"#>";
   const std::wstring wide = L"<#addsubparams param:\"t\"" + Repeat(L" value:\"v\"", 10000) + L"#>";
   for (const Case& c : cases) {
@@ -335,7 +338,7 @@ TEST_F(HostileInput, FileNamesWithNulUnits) {
   CTextEncoding encoding(kEncodingUtf8, false);
   EXPECT_EQ(WriteTextFile(name, L"x", encoding, false).GetErrorText(),
             L"\r\n- Cannot write to file \"" + name + L"\"");
-  EXPECT_EQ(Bytes(L"a"), "<missing>");
+  EXPECT_EQ(Bytes(L"a"), "(missing)");
   Put(L"a", "old");
   std::wstring text = L"?";
   EXPECT_EQ(ReadTextFile(name, text, true, encoding, false).GetErrorText(),

@@ -9,6 +9,7 @@
 #include "engine/ProcessingContext.h"
 #include "engine/TextUtils.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
 
@@ -104,35 +105,18 @@ TEST(ProcessingContext, IsolatedStepRestoresTreeAndFolder) {
 }
 
 TEST(ProcessingContext, FileStepReadsBeforeAndWritesAfterTheFolderChange) {
-  wchar_t base[MAX_PATH];
-  GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + L"quorvel-step-" + std::to_wstring(GetCurrentProcessId());
-  std::wstring sub = folder + L"\\in";
-  CreateDirectoryW(folder.c_str(), NULL);
-  CreateDirectoryW(sub.c_str(), NULL);
+  TempFolder folder(L"quorvel-step");
+  CreateDirectoryW(folder.Path(L"in").c_str(), NULL);
+  ASSERT_TRUE(folder.Write(L"in\\t.txt", "\xEF\xBB\xBFhi"));
   {
-    CCurDirChanger here(folder);
-    HANDLE h = CreateFileW(L"in\\t.txt", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written;
-    WriteFile(h, "\xEF\xBB\xBFhi", 5, &written, NULL);
-    CloseHandle(h);
+    CCurDirChanger here(folder.Path());
     CProcessingContext context;
     CFileContentSource source(L"in\\t.txt", 0, false, false, true);
     CFileContentDest dest(L"out.txt", 0, false, true);
     ASSERT_FALSE(context.ProcessTemplate(source, dest, true).IsNotEmpty());
     // Written in the folder that was current before the step, as UTF-8 with the mark read.
-    h = CreateFileW(L"out.txt", GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    char bytes[16];
-    DWORD got = 0;
-    ReadFile(h, bytes, sizeof bytes, &got, NULL);
-    CloseHandle(h);
-    EXPECT_EQ(std::string(bytes, got), "\xEF\xBB\xBFhi");
-    DeleteFileW(L"out.txt");
-    DeleteFileW(L"in\\t.txt");
+    EXPECT_EQ(ReadTestFile(L"out.txt"), "\xEF\xBB\xBFhi");
   }
-  RemoveDirectoryW(sub.c_str());
-  RemoveDirectoryW(folder.c_str());
 }
 
 // A function whose one argument "value" is read through the evaluators.

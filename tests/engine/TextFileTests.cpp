@@ -6,6 +6,7 @@
 
 #include "engine/TextFile.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
 
@@ -13,34 +14,12 @@ namespace {
 
 class TextFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    m_Folder = std::wstring(base) + L"quorvel-textfile-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(m_Folder.c_str(), NULL);
-  }
-  void TearDown() override {
-    for (const wchar_t* name : {L"a.txt", L"b.txt"}) DeleteFileW(Path(name).c_str());
-    RemoveDirectoryW(m_Folder.c_str());
-  }
-  std::wstring Path(const wchar_t* name) const { return m_Folder + L"\\" + name; }
-  std::string Bytes(const wchar_t* name) const {
-    std::string bytes;
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buffer[4096];
-    DWORD got;
-    while (ReadFile(h, buffer, sizeof buffer, &got, NULL) && got) bytes.append(buffer, got);
-    CloseHandle(h);
-    return bytes;
-  }
-  void Put(const wchar_t* name, const std::string& bytes) {
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL);
-    CloseHandle(h);
-  }
-  std::wstring m_Folder;
+  TextFileTest() : m_Temp(L"quorvel-textfile"), m_Folder(m_Temp.Path()) {}
+  std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
+  std::string Bytes(const wchar_t* name) const { return m_Temp.Read(name); }
+  void Put(const wchar_t* name, const std::string& bytes) { m_Temp.Write(name, bytes); }
+  TempFolder m_Temp;
+  const std::wstring m_Folder;
 };
 
 TEST(TextFile, ParseEncodingName) {

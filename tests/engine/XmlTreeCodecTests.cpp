@@ -10,17 +10,11 @@
 #include "engine/TextUtils.h"
 #include "engine/codecs/XmlTreeCodecs.h"
 #include "foundation/Text.h"
+#include "tests/common/TestText.h"
 
 using namespace NQuorvel;
 
 namespace {
-
-std::wstring Repeat(const std::wstring& piece, int count) {
-  std::wstring text;
-  text.reserve(piece.size() * size_t(count));
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 // The number of nested "SubTags" levels below param, each holding one entry.
 int SubTagDepth(const CParam& param) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/INIFile.h"
+#include "tests/common/TempFolder.h"
 
 // A byte string from a literal that may hold NULs.
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
@@ -15,69 +16,18 @@ namespace {
 // A fresh folder under the temporary folder for the files of one test, removed at the end.
 class IniFileTest : public testing::Test {
 protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    m_Root = std::wstring(temp) + L"QuorvelIni-" + std::to_wstring(GetCurrentProcessId());
-    RemoveAll();
-    ASSERT_TRUE(CreateDirectoryW(m_Root.c_str(), NULL));
-  }
-  void TearDown() override { RemoveAll(); }
+  IniFileTest() : m_Temp(L"QuorvelIni"), m_Root(m_Temp.Path()) {}
 
-  std::wstring Path(const wchar_t* name) const { return m_Root + L"\\" + name; }
+  std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
 
-  void Write(const wchar_t* name, const std::string& bytes) {
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL));
-    CloseHandle(h);
-  }
+  void Write(const wchar_t* name, const std::string& bytes) { ASSERT_TRUE(m_Temp.Write(name, bytes)); }
 
-  std::string Read(const wchar_t* name) const {
-    std::string bytes;
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE) return "(missing)";
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(h, buffer, sizeof(buffer), &read, NULL) && read > 0) bytes.append(buffer, read);
-    CloseHandle(h);
-    return bytes;
-  }
+  std::string Read(const wchar_t* name) const { return m_Temp.Read(name); }
 
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW((m_Root + L"\\*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-      std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return names;
-  }
+  std::vector<std::wstring> Files() const { return FolderEntries(m_Root); }
 
-  void RemoveAll() {
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW((m_Root + L"\\*").c_str(), &data);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        std::wstring full = m_Root + L"\\" + name;
-        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(full.c_str());
-        else DeleteFileW(full.c_str());
-      } while (FindNextFileW(h, &data));
-      FindClose(h);
-    }
-    RemoveDirectoryW(m_Root.c_str());
-  }
-
-  std::wstring m_Root;
+  TempFolder m_Temp;
+  const std::wstring m_Root;
 };
 
 // The model as one text, for comparisons: the file text of Save.

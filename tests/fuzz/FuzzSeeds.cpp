@@ -9,6 +9,7 @@
 #include "engine/ParsePart.h"
 #include "engine/Parser.h"
 #include "foundation/CaseFold.h"
+#include "tests/common/ProgramTables.h"
 #include "tests/engine/FixtureFile.h"
 
 using namespace NQuorvel;
@@ -282,24 +283,9 @@ void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
       Contains(name, L"Function") || Contains(name, L"Hostile"))
     pools.push_back(L"template");
   if (Contains(name, L"Param")) pools.push_back(L"qualifier");
-  static const struct {
-    const wchar_t* part;
-    const wchar_t* pools[3];
-  } kCodecs[] = {
-      {L"Csv", {L"decode-csv", L"decode-csvline", L"decode-csvlines"}},
-      {L"Tsv", {L"decode-tsv", L"decode-tsvline", L"decode-tsvlines"}},
-      {L"Url", {L"decode-url", L"decode-urlparams", NULL}},
-      {L"Rtf", {L"decode-rtf", NULL, NULL}},
-      {L"Html", {L"decode-html", NULL, NULL}},
-      {L"Markup", {L"decode-html", L"decode-xml", NULL}},
-      {L"Script", {L"decode-quorvelscript", L"decode-quorvelliteral", NULL}},
-      {L"Literal", {L"decode-quorvelliteral", NULL, NULL}},
-      {L"XmlTree", {L"decode-xmltree", NULL, NULL}},
-  };
-  for (const auto& codec : kCodecs)
-    if (Contains(name, codec.part))
-      for (const wchar_t* pool : codec.pools)
-        if (pool) pools.push_back(pool);
+  // The codec tests feed the decoder of every format in the program's table.
+  if (Contains(name, L"Codec"))
+    for (const CFormat& format : AllFormats()) pools.push_back(L"decode-" + std::wstring(format.keyword));
 
   for (size_t i = 0; i + 1 < source.size(); ++i) {
     if (source[i] != L'L' || source[i + 1] != L'"') continue;

@@ -22,6 +22,7 @@
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
 #include "foundation/TextEncoding.h"
+#include "tests/common/ProgramTables.h"
 #include "xml/XmlDocument.h"
 
 using namespace NQuorvel;
@@ -30,16 +31,12 @@ namespace {
 
 // ---- Syntax the mutator inserts, by dialect.
 
-const std::vector<std::wstring> kTemplateTokens = {
+const std::vector<std::wstring> kTemplateSyntax = {
     L"<#", L"#>", L"(", L")", L"{", L"}", L"\"", L"\"\"", L".", L"#", L";", L":", L" ", L"\r\n",
     L"\r", L"\n", L"\t", L"<#<#", L"#>#>", L"{{", L"}}", L"(#>", L"<#)", L"#1", L"#-1", L"#0",
     L".#2.", L"a.b", L"x:", L"x:\"\"", L"x:()", L"x:y", L"<#;#>", L"<##>", std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)),
-    // functions (no loops) and argument names
-    L"set", L"use", L"unset", L"if", L"foreach", L"decode", L"encode", L"gate", L"makefunction",
-    L"deletefunction", L"nooutput", L"error", L"process", L"input", L"output", L"sub", L"replace",
-    L"split", L"join", L"sum", L"count", L"search", L"changecase", L"addsubparams",
-    L"setsubparams", L"unsetsubparams", L"findsubparam", L"sortsubparams", L"subparamcount",
-    L"_writeparamtree", L"param", L"to", L"what", L"value", L"in", L"content", L"file", L"name",
+    // argument names (the function names are the factory's, added below)
+    L"param", L"to", L"what", L"value", L"in", L"content", L"file", L"name",
     L"from", L"with", L"on", L"by", L"start", L"end", L"text", L"then", L"else", L"do", L"is",
     L"isnot", L"paramset", L"paramnotset", L"islowerthan", L"not", L"casesensitive", L"arg",
     L"optarg", L"optemptyarg", L"multiarg", L"optmultiarg", L"orderby", L"descending", L"recurse",
@@ -53,6 +50,21 @@ const std::vector<std::wstring> kTemplateTokens = {
     L"<#process content:(", L"<#output file:\"f.txt\" content:\"x\"#>", L"<#input file:\"f.txt\"#>",
     L"_BasePath", L"_InFile", L"_CurrentFile", L"_OutFile", L"_CurrentInFile",
 };
+
+// The syntax above and the name of every built-in but the loops (which evaluation would
+// take out again).
+const std::vector<std::wstring>& TemplateTokens() {
+  static const std::vector<std::wstring> tokens = [] {
+    std::vector<std::wstring> all(kTemplateSyntax);
+    for (const wchar_t* name : BuiltInFunctionNames()) {
+      std::wstring kept(name);
+      NeutraliseForEvaluation(kept);
+      if (kept == name) all.push_back(name);
+    }
+    return all;
+  }();
+  return tokens;
+}
 
 const std::vector<std::wstring> kXmlTokens = {
     L"<", L">", L"</", L"/>", L"<?", L"?>", L"=", L"\"", L"'", L"&", L";", L"&amp;", L"&lt;",
@@ -193,21 +205,28 @@ CFuzzOutcome RunParser(const CFuzzTarget&, const CFuzzSeed&, const std::wstring&
 
 // ---- Template evaluation and decoders: a fresh context in the run folder.
 
-// Whether a built-in exists in this build.
-bool HasFunction(const wchar_t* name) { return IsBuiltInFunction(name); }
+bool g_LoopsAllowed = false;
+unsigned g_RealBoxes = 16;
 
 // Calls of loops reach an empty user function instead (a second line of defence behind
-// NeutraliseForEvaluation, for loop calls a template builds at run time).
-const wchar_t* const kLoopPrelude =
-    L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
-    L"<#makefunction name:\"for\" content:()#>";
+// NeutraliseForEvaluation, for loop calls a template builds at run time). A prelude that
+// fails is a fault of the fuzz program itself, thrown so that the guard reports it.
+void HideLoops(CProcessingContext& context) {
+  if (g_LoopsAllowed) return;
+  static const wchar_t* const kLoopPrelude =
+      L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
+      L"<#makefunction name:\"for\" content:()#>";
+  std::wstring ignored;
+  CStringContentSource source(kLoopPrelude);
+  CStringContentDest dest(&ignored);
+  if (context.ProcessTemplate(source, dest, false).IsNotEmpty())
+    throw std::logic_error("the loops cannot be hidden");
+}
 
 // How a template is run: from a string to a string as the file functions do, or as the
 // command line does it, from a file to a file in an isolated step.
 enum EFuzzStep { StepString, StepStringIsolated, StepFiles };
 
-bool g_LoopsAllowed = false;
-unsigned g_RealBoxes = 16;
 
 // Runs a template in a fresh context in the (emptied) run folder, with the seed's files
 // and parameters, and the extra parameters given.
@@ -230,12 +249,7 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
       CParam* found = NULL;
       if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
     }
-    if (prelude && !g_LoopsAllowed && HasFunction(L"makefunction")) {
-      std::wstring ignored;
-      CStringContentSource source(kLoopPrelude);
-      CStringContentDest dest(&ignored);
-      context.ProcessTemplate(source, dest, false);
-    }
+    if (prelude) HideLoops(context);
     if (step == StepFiles) {
       // The template as UTF-16 with its mark (it may hold any unit), the output in the
       // encoding that reading found.
@@ -321,17 +335,6 @@ CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::w
     return Error(error);
   }
   return Result();
-}
-
-bool DecodeAvailable(const CFuzzTarget& target, const std::wstring& folder) {
-  if (!HasFunction(L"decode") || !HasFunction(L"encode")) return false;
-  static const CFuzzSeed kNoSeed;
-  std::wstring result;
-  CErrorText error = Evaluate(DecodeTemplate(target.format), kNoSeed, folder, {{L"input", L"a"}},
-                              result, false);
-  CText unknown(40124, L"Unknown option \"[OPT]\" for \"[ARG]\" found");
-  unknown.ReplaceMany({{L"[OPT]", target.format}, {L"[ARG]", L"from"}});
-  return error.GetErrorText().find(unknown.GetString()) == std::wstring::npos;
 }
 
 bool Always(const CFuzzTarget&, const std::wstring&) { return true; }
@@ -526,12 +529,7 @@ CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::
   try {
     CCurDirChanger changer(folder);
     CCmdLineProcessor processor;
-    if (!g_LoopsAllowed && HasFunction(L"makefunction")) {
-      std::wstring ignored;
-      CStringContentSource source(kLoopPrelude);
-      CStringContentDest dest(&ignored);
-      processor.GetProcessingContext().ProcessTemplate(source, dest, false);
-    }
+    HideLoops(processor.GetProcessingContext());
     ok = processor.Run(input.c_str());
   } catch (const std::bad_alloc&) {
     return CFuzzOutcome{kOutcomeResource, "memory cap"};
@@ -616,9 +614,9 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   static std::vector<CFuzzTarget> targets;
   if (!targets.empty()) return targets;
   targets = {
-      {"parser", L"template", NULL, 2000, false, 6, &kTemplateTokens, RunParser, Always},
-      {"template", L"template", NULL, 10000, true, 10, &kTemplateTokens, RunTemplate, Always},
-      {"qualifier", L"qualifier", NULL, 2000, false, 2, &kTemplateTokens, RunQualifier, Always},
+      {"parser", L"template", NULL, 2000, false, 6, &TemplateTokens(), RunParser, Always},
+      {"template", L"template", NULL, 10000, true, 10, &TemplateTokens(), RunTemplate, Always},
+      {"qualifier", L"qualifier", NULL, 2000, false, 2, &TemplateTokens(), RunQualifier, Always},
       {"xml", L"xml", NULL, 2000, false, 6, &kXmlTokens, RunXml, Always},
       {"cmdline", L"cmdline", NULL, 2000, false, 3, &kCmdLineTokens, RunCmdLine, Always},
       {"textfile", L"text", NULL, 4000, false, 2, &kXmlTokens, RunTextFile, Always},
@@ -630,33 +628,38 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
   };
+  // A decode target for every format of the program's table, named and pooled
+  // "decode-<keyword>", with the syntax of its dialect (every dialect's for a format none
+  // is listed for).
   static const struct {
-    const char* name;
     const wchar_t* format;
     const std::vector<std::wstring>* tokens;
-  } kDecoders[] = {
-      {"decode-xml", L"xml", &kXmlTokens},
-      {"decode-xmltree", L"xmltree", &kXmlTokens},
-      {"decode-html", L"html", &kHtmlTokens},
-      {"decode-url", L"url", &kUrlTokens},
-      {"decode-urlparams", L"urlparams", &kUrlTokens},
-      {"decode-csv", L"csv", &kCsvTokens},
-      {"decode-csvline", L"csvline", &kCsvTokens},
-      {"decode-csvlines", L"csvlines", &kCsvTokens},
-      {"decode-tsv", L"tsv", &kCsvTokens},
-      {"decode-tsvline", L"tsvline", &kCsvTokens},
-      {"decode-tsvlines", L"tsvlines", &kCsvTokens},
-      {"decode-rtf", L"rtf", &kRtfTokens},
-      {"decode-quorvelscript", L"quorvelscript", &kTemplateTokens},
-      {"decode-quorvelliteral", L"quorvelliteral", &kTemplateTokens},
+  } kDialects[] = {
+      {L"xml", &kXmlTokens},        {L"xmltree", &kXmlTokens},         {L"html", &kHtmlTokens},
+      {L"url", &kUrlTokens},        {L"urlparams", &kUrlTokens},       {L"csv", &kCsvTokens},
+      {L"csvline", &kCsvTokens},    {L"csvlines", &kCsvTokens},        {L"tsv", &kCsvTokens},
+      {L"tsvline", &kCsvTokens},    {L"tsvlines", &kCsvTokens},        {L"rtf", &kRtfTokens},
+      {L"quorvelscript", &TemplateTokens()}, {L"quorvelliteral", &TemplateTokens()},
   };
-  // The rows point at these names: reserved once, the vector never moves them.
+  for (const auto& dialect : kDialects)
+    if (!FindDecodeFormat(dialect.format)) throw std::logic_error("a dialect for a format the program lacks");
+  static std::vector<std::wstring> everyDialect;
+  for (const auto* dialect : {&TemplateTokens(), &kXmlTokens, &kCsvTokens, &kUrlTokens, &kRtfTokens, &kHtmlTokens})
+    everyDialect.insert(everyDialect.end(), dialect->begin(), dialect->end());
+  // The rows point at these names: reserved once, the vectors never move them.
+  const auto formats = AllFormats();
+  static std::vector<std::string> names;
   static std::vector<std::wstring> pools;
-  pools.reserve(sizeof kDecoders / sizeof kDecoders[0]);
-  for (const auto& decoder : kDecoders) {
-    pools.push_back(L"decode-" + std::wstring(decoder.format));
-    targets.push_back(CFuzzTarget{decoder.name, pools.back().c_str(), decoder.format, 3000, false, 1,
-                                  decoder.tokens, RunDecode, DecodeAvailable});
+  names.reserve(formats.size());
+  pools.reserve(formats.size());
+  for (const CFormat& format : formats) {
+    const std::vector<std::wstring>* tokens = &everyDialect;
+    for (const auto& dialect : kDialects)
+      if (wcscmp(dialect.format, format.keyword) == 0) tokens = dialect.tokens;
+    pools.push_back(L"decode-" + std::wstring(format.keyword));
+    names.push_back(FuzzToUtf8(pools.back()));
+    targets.push_back(CFuzzTarget{names.back().c_str(), pools.back().c_str(), format.keyword, 3000, false, 1,
+                                  tokens, RunDecode, Always});
   }
   return targets;
 }
@@ -672,7 +675,7 @@ void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
   for (const CFuzzTarget& target : FuzzTargets()) {
     if (!target.format || !target.available(target, folder)) continue;
     const std::wstring format = target.format;
-    const bool tree = format == L"xmltree" || format == L"urlparams" || format.find(L"line") != std::wstring::npos;
+    const bool tree = FindDecodeFormat(format)->isTree;
     const std::wstring encode =
         tree ? L"<#decode what:input from:\"csvlines\" to:\"t\"#><#encode what:t for:\"" + format + L"\"#>"
              : L"<#encode what:input for:\"" + format + L"\"#>";

@@ -41,8 +41,8 @@ struct CFuzzTarget {
   bool (*available)(const CFuzzTarget& target, const std::wstring& folder);
 };
 
-// Every target; run only those whose `available` answers true (built-in functions that
-// are not in this build are missing).
+// Every target (a decode target for every format of the program's table); run only those
+// whose `available` answers true.
 const std::vector<CFuzzTarget>& FuzzTargets();
 const CFuzzTarget* FindFuzzTarget(const std::string& name);
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/TempFolder.h"
 #include "tests/xml/XmlTestUtil.h"
 #include "xml/XmlBase64.h"
 #include "xml/XmlConvert.h"
@@ -338,31 +339,6 @@ TEST_F(XmlExtras, DeepCopy) {
 
 // ---- Files
 
-std::wstring TempPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  return std::wstring(folder) + L"quorvel_xml_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-         name;
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::string bytes;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return "(missing)";
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, n);
-  fclose(file);
-  return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  FILE* file = _wfopen(path.c_str(), L"wb");
-  ASSERT_NE(file, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
 std::string Utf16Bytes(const std::wstring& text, bool mark) {
   std::string bytes = mark ? std::string("\xFF\xFE", 2) : std::string();
   bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
@@ -370,34 +346,35 @@ std::string Utf16Bytes(const std::wstring& text, bool mark) {
 }
 
 TEST_F(XmlExtras, SaveToFile) {
-  std::wstring path = TempPath(L"save.xml");
+  TempFolder temp(L"quorvel-xml");
+  std::wstring path = temp.Path(L"save.xml");
   CXmlNode a = CXmlNode::CreateTopNode(L"a");
   a.AddAttribute(L"b", L"1");
   EXPECT_EQ(CXmlNode::SaveToFile(a, path.c_str(), true), 0);
-  EXPECT_EQ(ReadBytes(path),
+  EXPECT_EQ(ReadTestFile(path),
             Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a b=\"1\"/>\n", true));
 
   CXmlNode parsed = CXmlNode::ParseText(L"<?xml version=\"1.0\"?><root/>");
   ASSERT_TRUE(parsed.IsDeclaration());
   EXPECT_EQ(CXmlNode::SaveToFile(parsed, path.c_str(), false), 0);
-  EXPECT_EQ(ReadBytes(path), Utf16Bytes(L"<?xml version=\"1.0\"?><root/>", true));
+  EXPECT_EQ(ReadTestFile(path), Utf16Bytes(L"<?xml version=\"1.0\"?><root/>", true));
 
   CXmlNode nameless = CXmlNode::CreateTopNode(nullptr);
   nameless.AddText(L"t");
   nameless.AddChild(L"xml", true);
   EXPECT_EQ(CXmlNode::SaveToFile(nameless, path.c_str(), false), 0);
-  EXPECT_EQ(ReadBytes(path), Utf16Bytes(L"t<?xml?>", true));
+  EXPECT_EQ(ReadTestFile(path), Utf16Bytes(L"t<?xml?>", true));
 
-  std::wstring untouched = TempPath(L"never.xml");
+  std::wstring untouched = temp.Path(L"never.xml");
   EXPECT_EQ(CXmlNode::SaveToFile(CXmlNode(), untouched.c_str(), true), 0);
-  EXPECT_EQ(ReadBytes(untouched), "(missing)");
-  std::wstring badFolder = TempPath(L"no_such_folder\\x.xml");
+  EXPECT_EQ(ReadTestFile(untouched), "(missing)");
+  std::wstring badFolder = temp.Path(L"no_such_folder\\x.xml");
   EXPECT_EQ(CXmlNode::SaveToFile(a, badFolder.c_str(), true), XmlErrorOpenForWriting);
-  DeleteFileW(path.c_str());
 }
 
 TEST_F(XmlExtras, LoadFromFile) {
-  std::wstring path = TempPath(L"load.xml");
+  TempFolder temp(L"quorvel-xml");
+  std::wstring path = temp.Path(L"load.xml");
   CXmlNode original = CXmlNode::ParseText(L"<r a=\"&lt;1\">text \u00E9\u4E2D<b/></r>");
   ASSERT_EQ(CXmlNode::SaveToFile(original, path.c_str(), true), 0);
   XmlParseResult result;
@@ -419,14 +396,14 @@ TEST_F(XmlExtras, LoadFromFile) {
       {"", XmlErrorNoXmlData, L"(empty)"},
   };
   for (const FileCase& c : cases) {
-    WriteBytes(path, c.bytes);
+    ASSERT_TRUE(WriteTestFile(path, c.bytes));
     loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
     EXPECT_EQ(result.errorCode, c.code) << c.bytes;
     EXPECT_EQ(Dump(loaded), c.tree) << c.bytes;
   }
   EXPECT_EQ(result.line, 0);
 
-  WriteBytes(path, Utf16Bytes(L"<a>\n</b>", true));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>\n</b>", true)));
   loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
   EXPECT_EQ(result.errorCode, XmlErrorUnmatchedEndTag);
   EXPECT_EQ(result.line, 2);
@@ -434,7 +411,7 @@ TEST_F(XmlExtras, LoadFromFile) {
 
   // Without detection the bytes are UTF-16 little-endian.
   SetXmlOptions(0, false, true, true);
-  WriteBytes(path, Utf16Bytes(L"<a>x</a>", true));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>x</a>", true)));
   loaded = CXmlNode::LoadFromFile(path.c_str(), nullptr, &result);
   SetXmlOptions(0, true, true, true);
   EXPECT_EQ(Dump(loaded), L"a{'x'}");
@@ -463,8 +440,9 @@ std::wstring AnswerBox(const wchar_t* caption) {
 }
 
 TEST_F(XmlExtras, LoadFromFileOrExitShowsTheErrorAndReturns) {
-  std::wstring path = TempPath(L"exit.xml");
-  WriteBytes(path, Utf16Bytes(L"<a/>", true));
+  TempFolder temp(L"quorvel-xml");
+  std::wstring path = temp.Path(L"exit.xml");
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a/>", true)));
   CXmlNode loaded = CXmlNode::LoadFromFileOrExit(path.c_str(), nullptr);
   EXPECT_EQ(Dump(loaded), L"a");
 
@@ -477,14 +455,13 @@ TEST_F(XmlExtras, LoadFromFileOrExitShowsTheErrorAndReturns) {
                       L"'.\nError: First Tag not found\nAt line 0, column 0.\n"
                       L"First Tag should be 'other'.\n");
 
-  WriteBytes(path, Utf16Bytes(L"<a>\n<b></a>", true));
+  ASSERT_TRUE(WriteTestFile(path, Utf16Bytes(L"<a>\n<b></a>", true)));
   std::thread watcher2([&text] { text = AnswerBox(L"XML Parsing error"); });
   loaded = CXmlNode::LoadFromFileOrExit(path.c_str(), nullptr);
   watcher2.join();
   EXPECT_TRUE(loaded.IsEmpty());
   EXPECT_EQ(text, L"XML Parsing error inside file '" + path +
                       L"'.\nWarning: Unmatched end tag\nAt line 2, column 8.\n");
-  DeleteFileW(path.c_str());
 }
 
 // ---- Base64

@@ -8,6 +8,7 @@
 #include "tests/xml/XmlTestUtil.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeRecord.h"
+#include "tests/common/TestText.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ protected:
   void TearDown() override { EXPECT_EQ(XmlLiveRecordCount(), m_Records) << "records leaked"; }
   long m_Records = 0;
 };
-
-std::wstring Repeat(const std::wstring& part, size_t count) {
-  std::wstring s;
-  s.reserve(part.size() * count);
-  for (size_t i = 0; i < count; ++i) s += part;
-  return s;
-}
 
 // Texts that stop inside something that needs closing: each gives its code at the place it
 // is found (a failure before the first element counts as warning 2, keeping the text).

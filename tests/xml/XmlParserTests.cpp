@@ -6,6 +6,7 @@
 #include "tests/xml/XmlTestUtil.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeRecord.h"
+#include "tests/common/TestText.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ protected:
   void TearDown() override { EXPECT_EQ(XmlLiveRecordCount(), m_Records) << "records leaked"; }
   long m_Records = 0;
 };
-
-std::wstring Repeat(const wchar_t* part, int count) {
-  std::wstring s;
-  for (int i = 0; i < count; ++i) s += part;
-  return s;
-}
 
 struct ParseCase {
   const wchar_t* text;

@@ -1,0 +1,101 @@
+#include "foundation/WholeFile.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <new>
+
+#include "foundation/Handle.h"
+
+namespace {
+
+// One ReadFile or WriteFile call moves at most a DWORD of bytes.
+const size_t kPieceLimit = size_t(1) << 30;
+
+DWORD PieceSize(size_t left) { return DWORD(left > kPieceLimit ? kPieceLimit : left); }
+
+// Writes the pieces and flushes them; false with the Windows error set.
+bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const char* data = static_cast<const char*>(pieces[i].data);
+    for (size_t done = 0; done < pieces[i].size;) {
+      DWORD written = 0;
+      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, NULL)) return false;
+      if (written == 0) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+      }
+      done += written;
+    }
+  }
+  return FlushFileBuffers(file) != FALSE;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, size_t padding) {
+  bytes.clear();
+  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+  if (!file.IsValid()) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size)) return false;
+  if (size.QuadPart < 0 || uint64_t(size.QuadPart) > kMaxWholeFileBytes) {
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
+  }
+  try {
+    bytes.resize(size_t(size.QuadPart) + padding);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  const size_t wanted = size_t(size.QuadPart);
+  size_t done = 0;
+  while (done < wanted) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), &bytes[done], PieceSize(wanted - done), &got, NULL)) {
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) break;  // the file shrank while it was read
+    done += got;
+  }
+  if (done < wanted) bytes.erase(done, wanted - done);
+  return true;
+}
+
+std::wstring WholeFileTemporaryPath(const std::wstring& path) {
+  return path + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+}
+
+EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces, size_t count) {
+  // A read-only file is not replaced, just as it could not be opened for writing.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return kFileNotCreated;
+  }
+  const std::wstring temporary = WholeFileTemporaryPath(path);
+  bool written;
+  DWORD error = ERROR_SUCCESS;
+  {
+    CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, NULL));
+    if (!file.IsValid()) return kFileNotCreated;
+    written = WritePieces(file.Get(), pieces, count);
+    if (!written) error = GetLastError();
+    if (!file.Release(true, true) && written) {
+      written = false;
+      error = GetLastError();
+    }
+  }
+  if (written) {
+    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return kFileReplaced;
+    error = GetLastError();
+  }
+  DeleteFileW(temporary.c_str());
+  SetLastError(error);
+  return kFileNotWritten;
+}
