@@ -33,8 +33,9 @@ inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
   return e >= 0 && size_t(e) < entityCount ? &kEntities[e] : nullptr;
 }
 
-// Two passes: the length of the result first, then every unit written once into output
-// (which may not be text). False, with output untouched, when no character needs an entity.
+// Two passes: the length of the result first, then every unit written once at the end of
+// output (which may not be text). False, with output untouched, when no character needs an
+// entity.
 bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCount) {
   const size_t n = text.size();
   size_t first = n, extra = 0;
@@ -45,9 +46,10 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
     }
   }
   if (first == n) return false;
-  output.assign(n + extra, L'\0');
+  const size_t start = output.size();
+  output.resize(start + n + extra);
   const wchar_t* in = text.data();
-  wchar_t* out = &output[0];
+  wchar_t* out = &output[start];
   std::wmemcpy(out, in, first);
   out += first;
   for (size_t i = first; i < n; ++i) {
@@ -62,7 +64,7 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
 }
 
 void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount) {
-  if (!EncodeInto(text, output, entityCount)) output = text;
+  if (!EncodeInto(text, output, entityCount)) output += text;
 }
 
 // In place: a new text only when an entity is needed.
