@@ -219,7 +219,8 @@ size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength,
 }
 
 CErrorText CParser::ParseText() {
-  CWalk walk{{Frame{m_Root.Get(), 0, 0, nullptr}}, ParseToken{ParseToken::Start, 0, 0}, 0, InContent, CErrorText()};
+  CWalk walk{{Frame{m_Root.Get(), 0, 0, nullptr}}, ParseToken{ParseToken::Start, 0, 0}, 0, InContent,
+             CErrorText()};
   for (bool going = true; going;) {
     switch (walk.state) {
       case InContent: going = ParseContent(walk); break;
@@ -287,23 +288,35 @@ bool CParser::EndContent(CWalk& walk) {
   return true;
 }
 
-// A statement: empty before a terminator, otherwise a function name that starts a call.
-bool CParser::ParseStatement(CWalk& walk) {
-  size_t pos = SkipBlanksAndComments(walk.pos);
+// The start of a statement or of an argument. After blanks and comments, a terminator ends
+// the statement: 0 (the walk is after the statement). Otherwise a name, added as a part of
+// that type to parent: 1 (the walk's position after the name). No name: the error, -1.
+int CParser::ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
+                            CParsePart*& part) {
+  const size_t pos = SkipBlanksAndComments(walk.pos);
   if (TestTerminator(pos, walk.token)) {
     walk.state = AfterStatement;
-    return true;
+    return 0;
   }
   const size_t nameEnd = ScanName(pos);
   if (nameEnd == pos) {
-    Fail(walk.error, 40109, L"Illegal content found in stead of function name", pos);
-    return false;
+    Fail(walk.error, id, message, pos);
+    return -1;
   }
-  Frame& frame = walk.frames.back();
-  CParsePart* call = AddPart(frame.content, PartCall, pos);
-  call->name.assign(m_Text, pos, nameEnd - pos);
-  frame.call = call;
+  part = AddPart(parent, type, pos);
+  part->name.assign(m_Text, pos, nameEnd - pos);
   walk.pos = nameEnd;
+  return 1;
+}
+
+// A statement: empty before a terminator, otherwise a function name that starts a call.
+bool CParser::ParseStatement(CWalk& walk) {
+  Frame& frame = walk.frames.back();
+  CParsePart* call = nullptr;
+  const int step = ParseNamedPart(walk, frame.content, PartCall, 40109,
+                                  L"Illegal content found in stead of function name", call);
+  if (step <= 0) return step == 0;
+  frame.call = call;
   walk.state = InArguments;
   return true;
 }
@@ -312,19 +325,11 @@ bool CParser::ParseStatement(CWalk& walk) {
 // alone (a flag) or followed by ":" and a quoted, content or qualifier value.
 bool CParser::ParseArgument(CWalk& walk) {
   const wchar_t* text = m_Text.data();
+  CParsePart* argument = nullptr;
+  const int step = ParseNamedPart(walk, walk.frames.back().call, PartFlag, 40107,
+                                  L"Illegal content found in stead of argument name", argument);
+  if (step <= 0) return step == 0;
   size_t pos = SkipBlanksAndComments(walk.pos);
-  if (TestTerminator(pos, walk.token)) {
-    walk.state = AfterStatement;
-    return true;
-  }
-  const size_t nameEnd = ScanName(pos);
-  if (nameEnd == pos) {
-    Fail(walk.error, 40107, L"Illegal content found in stead of argument name", pos);
-    return false;
-  }
-  CParsePart* argument = AddPart(walk.frames.back().call, PartFlag, pos);
-  argument->name.assign(m_Text, pos, nameEnd - pos);
-  pos = SkipBlanksAndComments(nameEnd);
   walk.pos = pos;
   if (pos >= m_Length || text[pos] != L':') return true;  // a flag
   walk.pos = pos = SkipBlanksAndComments(pos + 1);

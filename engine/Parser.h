@@ -76,6 +76,8 @@ private:
   bool ParseContent(CWalk& walk);
   bool ParseLiteral(CWalk& walk);
   bool EndContent(CWalk& walk);
+  int ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
+                     CParsePart*& part);
   bool ParseStatement(CWalk& walk);
   bool ParseArgument(CWalk& walk);
   bool ParseQuotedValue(CWalk& walk, CParsePart& argument);
