@@ -103,6 +103,16 @@ def main():
         timed(f"parse template ({mb(q['chars']):.3g} MB)", "parse", None, "", True,
               peak_cell("parse", q["chars"]))
 
+    w = find(results, "whole")
+    if w:
+        rows_count = int(w["items"]) // 6
+        timed(f"whole process, CSV {rows_count:,}x6 to HTML page", "whole", "whole-python",
+              "python3+Jinja2", False, "-")
+        p = find(results, "whole-python")
+        if p:
+            rows[-1][-1] = (f"processor {float(w['cpu_seconds']):.2f} s against "
+                            f"{float(p['cpu_seconds']):.2f} s")
+
     head = ["workload", "Quorvel", "heap*", "peer", "ratio", "heap*", "allocs/item", "peak memory"]
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
     print("  ".join(h.ljust(w) for h, w in zip(head, widths)))
@@ -116,6 +126,9 @@ def main():
     print("allocs/item: operator new calls per item (cell, item, element, field, parse part).")
     print("peak memory: peak working set of a fresh process running that workload once, its growth")
     print("over the start (Wine's own share), and that growth against the input size in characters.")
+    print("whole process: wall-clock time of Quorvel.exe under Wine from its command line (start-up")
+    print("included) against one python3 process (csv module and Jinja2); its last column holds the")
+    print("processor time of both processes (user and system), which the machine's load moves less.")
     for r in failed:
         print(f"CHECK FAILED: {r}")
     return 1 if failed else 0

@@ -52,13 +52,13 @@ void CFileContentDest::Prepare() {
   if (m_IsMainOutput) m_pSettings->mainOutputPath = m_Path;
 }
 
-CErrorText CFileContentDest::Write(const std::wstring& text) {
+CErrorText CFileContentDest::Write(std::wstring& text) {
   CTextEncoding encoding = m_EncodingGiven ? CTextEncoding(m_EncodingType, true) : m_pSettings->encoding;
   return WriteTextFile(ResolvePath(m_Path, m_pContext->GetBasePath()), text, encoding, m_EncodingGiven);
 }
 
-CErrorText CStringContentDest::Write(const std::wstring& text) {
-  if (m_pTarget) *m_pTarget = text;
+CErrorText CStringContentDest::Write(std::wstring& text) {
+  if (m_pTarget) m_pTarget->swap(text);
   return CErrorText();
 }
 

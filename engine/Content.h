@@ -32,7 +32,9 @@ public:
 
 class CContentDest : public CContent {
 public:
-  virtual CErrorText Write(const std::wstring& text) = 0;
+  // Writes the result of a step; the destination may take the text's buffer instead of a
+  // copy, so text is left unspecified.
+  virtual CErrorText Write(std::wstring& text) = 0;
 };
 
 class CFileContentSource : public CContentSource {
@@ -65,7 +67,7 @@ public:
   CFileContentDest(const std::wstring& path, uint32_t encodingType, bool encodingGiven,
                    bool isMainOutput);
   void Prepare() override;
-  CErrorText Write(const std::wstring& text) override;
+  CErrorText Write(std::wstring& text) override;
 
 private:
   std::wstring m_Path;  // unresolved until written
@@ -78,7 +80,7 @@ class CStringContentDest : public CContentDest {
 public:
   explicit CStringContentDest(std::wstring* target) : m_pTarget(target) {}
   void Prepare() override {}
-  CErrorText Write(const std::wstring& text) override;
+  CErrorText Write(std::wstring& text) override;  // the target takes the text's buffer
 
 private:
   std::wstring* m_pTarget;  // not owned

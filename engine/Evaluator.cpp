@@ -60,6 +60,45 @@ bool CheckGivenAndValued(const CFunction& function, const CParsePart* argument,
   return false;
 }
 
+// Ends the run of a kept object however the execution ends.
+class CRunGuard {
+public:
+  CRunGuard(CPreparedCall& prepared, const CFunction* function) : m_Prepared(prepared), m_pFunction(function) {}
+  ~CRunGuard() { m_Prepared.Release(m_pFunction); }
+  CRunGuard(const CRunGuard&) = delete;
+  CRunGuard& operator=(const CRunGuard&) = delete;
+
+private:
+  CPreparedCall& m_Prepared;
+  const CFunction* m_pFunction;
+};
+
+// One call, its output appended: the object the call keeps when it was set up against the
+// registry as it is now, otherwise one set up now (with the set-up's errors), which the call
+// keeps when it may.
+CErrorText EvaluateCall(CParsePart& call, CProcessingContext& context, std::wstring& output) {
+  CUserFunctions& functions = context.GetUserFunctions();
+  const uint64_t generation = functions.GetGeneration();
+  CErrorText error;
+  std::unique_ptr<CFunction> own;
+  CFunction* function = call.prepared.Acquire(generation);
+  if (!function) {
+    error = SetUpFunction(call, functions, function);
+    if (error.IsNotEmpty()) return error;
+    if (!function->IsReusable() || !call.prepared.Keep(function, generation)) own.reset(function);
+  }
+  {
+    CRunGuard running(call.prepared, function);
+    error = function->ExecuteAppend(context, output);
+  }
+  if (error.IsNotEmpty()) {
+    CText message(40117, L"");
+    message.Replace(L"[FUNC]", call.name);
+    FormatError(error, message.GetString(), call.position);
+  }
+  return error;
+}
+
 }  // namespace
 
 std::wstring UnescapeDelimiters(const std::wstring& value) {
@@ -83,20 +122,8 @@ CErrorText AppendContent(const CParsePart& content, CProcessingContext& context,
       if (child.value.find(L'#') == std::wstring::npos) output += child.value;
       else output += UnescapeDelimiters(child.value);
     } else if (child.type == PartCall) {
-      CFunction* created = NULL;
-      error = SetUpFunction(child, context.GetUserFunctions(), created);
+      error = EvaluateCall(child, context, output);
       if (error.IsNotEmpty()) break;
-      std::unique_ptr<CFunction> function(created);
-      std::wstring result;
-      error = function->Execute(context, result);
-      if (error.IsNotEmpty()) {
-        CText message(40117, L"");
-        message.Replace(L"[FUNC]", child.name);
-        FormatError(error, message.GetString(), child.position);
-        break;
-      }
-      if (output.empty()) output.swap(result);
-      else output += result;
     }
   }
   context.LeaveFunction();

@@ -7,6 +7,15 @@ CErrorText CFunction::Execute(CProcessingContext&, std::wstring& output) {
   return CErrorText();
 }
 
+CErrorText CFunction::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
+  std::wstring result;
+  CErrorText error = Execute(context, result);
+  if (error.IsNotEmpty()) return error;
+  if (output.empty()) output.swap(result);
+  else output += result;
+  return error;
+}
+
 int CFunction::SetArgument(const std::wstring&, const CParsePartHandle&) { return kArgUnknown; }
 
 int CFunction::AssignArgument(CParsePart*& slot, const CParsePartHandle& part) {

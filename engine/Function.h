@@ -1,6 +1,7 @@
-// The contract of every function of the template language: a fresh object per call is
-// offered the call's arguments one by one, executed once against the processing context,
-// and deleted.
+// The contract of every function of the template language: an object made for a call is
+// offered the call's arguments one by one and executed against the processing context. The
+// evaluator keeps a reusable object with its call part and executes it again at the call's
+// next evaluation (see CPreparedCall), so Execute must leave the object as it found it.
 #pragma once
 
 #include <string>
@@ -31,6 +32,14 @@ public:
 
   // Runs the function; the output receives its result. The base outputs nothing.
   virtual CErrorText Execute(CProcessingContext& context, std::wstring& output);
+  // Runs the function appending its result to output (what the evaluator calls). The base
+  // appends what Execute gives; functions that build their result piece by piece write it
+  // straight into output. After an error output may hold part of the result, which callers
+  // drop with the error.
+  virtual CErrorText ExecuteAppend(CProcessingContext& context, std::wstring& output);
+  // Whether the object may be kept by its call and executed again: false for an object that
+  // holds state of one call (a user function's bound arguments and its definition).
+  virtual bool IsReusable() const { return true; }
   // Offers one argument under its lower-cased name; answers one of the kArg codes.
   virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part);
 

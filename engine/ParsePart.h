@@ -8,6 +8,7 @@
 
 #include "engine/BlockPool.h"
 #include "engine/ErrorText.h"
+#include "engine/PreparedCall.h"
 #include "engine/RefCounter.h"
 
 namespace NQuorvel {
@@ -49,6 +50,7 @@ struct CParsePart {
   std::wstring name;
   std::wstring value;
   std::vector<CParsePartHandle> children;
+  CPreparedCall prepared;  // a call's function object from its first evaluation on
 };
 
 }  // namespace NQuorvel

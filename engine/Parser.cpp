@@ -31,6 +31,14 @@ enum State {
 
 }  // namespace
 
+struct CParser::CWalk {
+  std::vector<Frame> frames;  // the innermost content last
+  ParseToken token;
+  size_t pos;
+  State state;
+  CErrorText error;
+};
+
 CParser::CParser() : m_Length(0), m_LineIndex(nullptr), m_LineHint(0) {}
 
 CParser::~CParser() {}
@@ -211,159 +219,188 @@ size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength,
 }
 
 CErrorText CParser::ParseText() {
-  CErrorText error;
-  const wchar_t* text = m_Text.data();
-  std::vector<Frame> frames;
-  frames.push_back(Frame{m_Root.Get(), 0, 0, nullptr});
-  ParseToken token = {ParseToken::Start, 0, 0};
-  size_t pos = 0;
-  State state = InContent;
-
-  for (;;) {
-    Frame& frame = frames.back();  // not used after frames changes
-    switch (state) {
-      case InContent: {
-        if (token.end < m_Length) {
-          if (token.kind == ParseToken::Start || token.kind == ParseToken::Close) {
-            // Literal mode: everything up to the next "<#" that is not doubled.
-            const size_t from = token.end;
-            const size_t found = FindUndoubled(L"<#", 2, from);
-            if (found > from) {
-              CParsePart* literal = AddPart(frame.content, PartLiteral, from);
-              literal->value.assign(m_Text, from, found - from);
-            }
-            if (found < m_Length)
-              token = ParseToken{ParseToken::Open, found, found + 2};
-            else
-              token = ParseToken{ParseToken::End, m_Length, m_Length};
-            continue;
-          }
-          if (token.kind == ParseToken::Open || token.kind == ParseToken::Separator ||
-              token.kind == ParseToken::Content) {
-            frame.scriptOpen = token.start;
-            pos = token.end;
-            state = InStatement;
-            continue;
-          }
-        } else if (token.kind == ParseToken::Open) {
-          // "<#" as the last two characters: a script that is never closed.
-          Fail(error, 40119, L"Script not closed before end of template", token.start);
-          return error;
-        }
-        // The content ends with this token.
-        if (frames.size() == 1) {
-          if (token.kind == ParseToken::Continue)
-            Fail(error, 40110, L"Script continuation without open script", token.start);
-          return error;
-        }
-        const size_t open = frame.open;
-        frames.pop_back();
-        if (token.kind != ParseToken::Continue) {
-          Fail(error, 40097, L"Argument content not closed before end of template", open);
-          return error;
-        }
-        pos = token.end;
-        state = InArguments;
-        continue;
-      }
-
-      case InStatement: {
-        pos = SkipBlanksAndComments(pos);
-        if (TestTerminator(pos, token)) {  // an empty statement
-          state = AfterStatement;
-          continue;
-        }
-        const size_t nameEnd = ScanName(pos);
-        if (nameEnd == pos) {
-          Fail(error, 40109, L"Illegal content found in stead of function name", pos);
-          return error;
-        }
-        CParsePart* call = AddPart(frame.content, PartCall, pos);
-        call->name.assign(m_Text, pos, nameEnd - pos);
-        frame.call = call;
-        pos = nameEnd;
-        state = InArguments;
-        continue;
-      }
-
-      case InArguments: {
-        pos = SkipBlanksAndComments(pos);
-        if (TestTerminator(pos, token)) {
-          state = AfterStatement;
-          continue;
-        }
-        const size_t nameEnd = ScanName(pos);
-        if (nameEnd == pos) {
-          Fail(error, 40107, L"Illegal content found in stead of argument name", pos);
-          return error;
-        }
-        CParsePart* argument = AddPart(frame.call, PartFlag, pos);
-        argument->name.assign(m_Text, pos, nameEnd - pos);
-        pos = SkipBlanksAndComments(nameEnd);
-        if (pos >= m_Length || text[pos] != L':') continue;  // a flag
-        pos = SkipBlanksAndComments(pos + 1);
-
-        if (pos < m_Length && text[pos] == L'"') {
-          const size_t from = pos + 1;
-          const size_t close = FindUndoubled(L"\"", 1, from);
-          if (close >= m_Length) {
-            Fail(error, 40122, L"Text value not closed properly", from);
-            return error;
-          }
-          // Every quote before `close` is the first of a doubled pair: keep one of each.
-          argument->type = PartQuoted;
-          std::wstring& value = argument->value;
-          value.reserve(close - from);
-          size_t segment = from;
-          for (;;) {
-            size_t quote = m_Text.find(L'"', segment);
-            if (quote >= close) break;
-            value.append(m_Text, segment, quote + 1 - segment);
-            segment = quote + 2;
-          }
-          value.append(m_Text, segment, close - segment);
-          pos = close + 1;
-          continue;
-        }
-
-        if (pos < m_Length && text[pos] == L'(') {
-          // A content value: its content starts in script mode and ends at its ")".
-          argument->type = PartContent;
-          frames.push_back(Frame{argument, pos, pos, nullptr});
-          token = ParseToken{ParseToken::Content, pos, pos + 1};
-          state = InContent;
-          continue;
-        }
-
-        const size_t valueEnd = ScanQualifier(pos);
-        if (valueEnd == pos) {
-          if (pos >= m_Length)
-            Fail(error, 40115, L"Argument value not found before end of template", pos);
-          else
-            Fail(error, 40108, L"Illegal content found in stead of argument value", pos);
-          return error;
-        }
-        argument->type = PartQualifier;
-        argument->value.assign(m_Text, pos, valueEnd - pos);
-        pos = valueEnd;
-        continue;
-      }
-
-      case AfterStatement: {
-        if (token.kind == ParseToken::Separator && token.end < m_Length) {
-          pos = token.end;
-          state = InStatement;
-          continue;
-        }
-        if (token.kind != ParseToken::Close && token.kind != ParseToken::Continue) {
-          Fail(error, 40119, L"Script not closed before end of template", frame.scriptOpen);
-          return error;
-        }
-        state = InContent;
-        continue;
-      }
+  CWalk walk{{Frame{m_Root.Get(), 0, 0, nullptr}}, ParseToken{ParseToken::Start, 0, 0}, 0, InContent,
+             CErrorText()};
+  for (bool going = true; going;) {
+    switch (walk.state) {
+      case InContent: going = ParseContent(walk); break;
+      case InStatement: going = ParseStatement(walk); break;
+      case InArguments: going = ParseArgument(walk); break;
+      case AfterStatement: going = EndStatement(walk); break;
     }
   }
+  return walk.error;
+}
+
+// After a token that ended a stretch: literal mode after the start or "#>", script mode
+// after "<#", ";" or "(", and the end of the content after anything else.
+bool CParser::ParseContent(CWalk& walk) {
+  const ParseToken& token = walk.token;
+  if (token.end < m_Length) {
+    if (token.kind == ParseToken::Start || token.kind == ParseToken::Close) return ParseLiteral(walk);
+    if (token.kind == ParseToken::Open || token.kind == ParseToken::Separator ||
+        token.kind == ParseToken::Content) {
+      walk.frames.back().scriptOpen = token.start;
+      walk.pos = token.end;
+      walk.state = InStatement;
+      return true;
+    }
+  } else if (token.kind == ParseToken::Open) {
+    // "<#" as the last two characters: a script that is never closed.
+    Fail(walk.error, 40119, L"Script not closed before end of template", token.start);
+    return false;
+  }
+  return EndContent(walk);
+}
+
+// Literal mode: everything up to the next "<#" that is not doubled.
+bool CParser::ParseLiteral(CWalk& walk) {
+  const size_t from = walk.token.end;
+  const size_t found = FindUndoubled(L"<#", 2, from);
+  if (found > from) {
+    CParsePart* literal = AddPart(walk.frames.back().content, PartLiteral, from);
+    literal->value.assign(m_Text, from, found - from);
+  }
+  if (found < m_Length)
+    walk.token = ParseToken{ParseToken::Open, found, found + 2};
+  else
+    walk.token = ParseToken{ParseToken::End, m_Length, m_Length};
+  return true;
+}
+
+// The content ends with the current token: the root at the end of the text (a ")" there
+// closes nothing), a content value at its ")", after which its call's arguments go on.
+bool CParser::EndContent(CWalk& walk) {
+  const ParseToken& token = walk.token;
+  if (walk.frames.size() == 1) {
+    if (token.kind == ParseToken::Continue)
+      Fail(walk.error, 40110, L"Script continuation without open script", token.start);
+    return false;
+  }
+  const size_t open = walk.frames.back().open;
+  walk.frames.pop_back();
+  if (token.kind != ParseToken::Continue) {
+    Fail(walk.error, 40097, L"Argument content not closed before end of template", open);
+    return false;
+  }
+  walk.pos = token.end;
+  walk.state = InArguments;
+  return true;
+}
+
+// The start of a statement or of an argument. After blanks and comments, a terminator ends
+// the statement: 0 (the walk is after the statement). Otherwise a name, added as a part of
+// that type to parent: 1 (the walk's position after the name). No name: the error, -1.
+int CParser::ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
+                            CParsePart*& part) {
+  const size_t pos = SkipBlanksAndComments(walk.pos);
+  if (TestTerminator(pos, walk.token)) {
+    walk.state = AfterStatement;
+    return 0;
+  }
+  const size_t nameEnd = ScanName(pos);
+  if (nameEnd == pos) {
+    Fail(walk.error, id, message, pos);
+    return -1;
+  }
+  part = AddPart(parent, type, pos);
+  part->name.assign(m_Text, pos, nameEnd - pos);
+  walk.pos = nameEnd;
+  return 1;
+}
+
+// A statement: empty before a terminator, otherwise a function name that starts a call.
+bool CParser::ParseStatement(CWalk& walk) {
+  Frame& frame = walk.frames.back();
+  CParsePart* call = nullptr;
+  const int step = ParseNamedPart(walk, frame.content, PartCall, 40109,
+                                  L"Illegal content found in stead of function name", call);
+  if (step <= 0) return step == 0;
+  frame.call = call;
+  walk.state = InArguments;
+  return true;
+}
+
+// One argument of the current call, or the terminator that ends its statement: a name,
+// alone (a flag) or followed by ":" and a quoted, content or qualifier value.
+bool CParser::ParseArgument(CWalk& walk) {
+  const wchar_t* text = m_Text.data();
+  CParsePart* argument = nullptr;
+  const int step = ParseNamedPart(walk, walk.frames.back().call, PartFlag, 40107,
+                                  L"Illegal content found in stead of argument name", argument);
+  if (step <= 0) return step == 0;
+  size_t pos = SkipBlanksAndComments(walk.pos);
+  walk.pos = pos;
+  if (pos >= m_Length || text[pos] != L':') return true;  // a flag
+  walk.pos = pos = SkipBlanksAndComments(pos + 1);
+  if (pos < m_Length && text[pos] == L'"') return ParseQuotedValue(walk, *argument);
+  if (pos < m_Length && text[pos] == L'(') {
+    // A content value: its content starts in script mode and ends at its ")".
+    argument->type = PartContent;
+    walk.frames.push_back(Frame{argument, pos, pos, nullptr});
+    walk.token = ParseToken{ParseToken::Content, pos, pos + 1};
+    walk.state = InContent;
+    return true;
+  }
+  return ParseQualifierValue(walk, *argument);
+}
+
+// A quoted value from the opening quote at the walk's position; doubled quotes stand for one.
+bool CParser::ParseQuotedValue(CWalk& walk, CParsePart& argument) {
+  const size_t from = walk.pos + 1;
+  const size_t close = FindUndoubled(L"\"", 1, from);
+  if (close >= m_Length) {
+    Fail(walk.error, 40122, L"Text value not closed properly", from);
+    return false;
+  }
+  // Every quote before `close` is the first of a doubled pair: keep one of each.
+  argument.type = PartQuoted;
+  std::wstring& value = argument.value;
+  value.reserve(close - from);
+  size_t segment = from;
+  for (;;) {
+    size_t quote = m_Text.find(L'"', segment);
+    if (quote >= close) break;
+    value.append(m_Text, segment, quote + 1 - segment);
+    segment = quote + 2;
+  }
+  value.append(m_Text, segment, close - segment);
+  walk.pos = close + 1;
+  return true;
+}
+
+// A qualifier value at the walk's position; nothing to scan there is an error.
+bool CParser::ParseQualifierValue(CWalk& walk, CParsePart& argument) {
+  const size_t pos = walk.pos;
+  const size_t valueEnd = ScanQualifier(pos);
+  if (valueEnd == pos) {
+    if (pos >= m_Length)
+      Fail(walk.error, 40115, L"Argument value not found before end of template", pos);
+    else
+      Fail(walk.error, 40108, L"Illegal content found in stead of argument value", pos);
+    return false;
+  }
+  argument.type = PartQualifier;
+  argument.value.assign(m_Text, pos, valueEnd - pos);
+  walk.pos = valueEnd;
+  return true;
+}
+
+// After a statement's terminator: the next statement after a ";" that does not end the
+// text, the content again after "#>" or ")", and 40119 at the script's opening otherwise.
+bool CParser::EndStatement(CWalk& walk) {
+  const ParseToken& token = walk.token;
+  if (token.kind == ParseToken::Separator && token.end < m_Length) {
+    walk.pos = token.end;
+    walk.state = InStatement;
+    return true;
+  }
+  if (token.kind != ParseToken::Close && token.kind != ParseToken::Continue) {
+    Fail(walk.error, 40119, L"Script not closed before end of template", walk.frames.back().scriptOpen);
+    return false;
+  }
+  walk.state = InContent;
+  return true;
 }
 
 }  // namespace NQuorvel

@@ -68,8 +68,21 @@ private:
   CParser(const CParser&) = delete;
   CParser& operator=(const CParser&) = delete;
 
+  // The pass over the text: a loop over the states of one walk (Parser.cpp), one function
+  // per state; each answers false when the pass ends, with the walk's error set on failure.
+  struct CWalk;
   void BuildLineIndex();
   CErrorText ParseText();
+  bool ParseContent(CWalk& walk);
+  bool ParseLiteral(CWalk& walk);
+  bool EndContent(CWalk& walk);
+  int ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
+                     CParsePart*& part);
+  bool ParseStatement(CWalk& walk);
+  bool ParseArgument(CWalk& walk);
+  bool ParseQuotedValue(CWalk& walk, CParsePart& argument);
+  bool ParseQualifierValue(CWalk& walk, CParsePart& argument);
+  bool EndStatement(CWalk& walk);
   CParsePart* AddPart(CParsePart* parent, uint32_t type, size_t offset);
   void Fail(CErrorText& error, unsigned id, const wchar_t* defaultText, size_t offset) const;
 

@@ -5,9 +5,32 @@
 
 namespace NQuorvel {
 
-CUserFunctions::CUserFunctions() {}
+namespace {
+
+// The engine runs on one thread: a plain counter, never reused.
+uint64_t g_LastGeneration = 0;
+
+}  // namespace
+
+CUserFunctions::CUserFunctions() : m_Generation(++g_LastGeneration) {}
 
 CUserFunctions::~CUserFunctions() {}
+
+CUserFunctions::CUserFunctions(const CUserFunctions& other)
+    : m_Definitions(other.m_Definitions), m_Generation(++g_LastGeneration) {}
+
+CUserFunctions& CUserFunctions::operator=(const CUserFunctions& other) {
+  m_Definitions = other.m_Definitions;
+  Changed();
+  return *this;
+}
+
+void CUserFunctions::Changed() { m_Generation = ++g_LastGeneration; }
+
+void CUserFunctions::SetDefinitions(const DefinitionMap& definitions) {
+  m_Definitions = definitions;
+  Changed();
+}
 
 CErrorText CUserFunctions::CheckName(const std::wstring& name, const SourcePosition& position,
                                      FunctionName& functionName) {
@@ -33,6 +56,7 @@ void CUserFunctions::Add(const FunctionName& functionName, const CUserFunctionHa
   if (!definition.HasValue()) return;
   definition->name = functionName.name;
   m_Definitions[functionName.lowerName].push_back(definition);
+  Changed();
 }
 
 bool CUserFunctions::Get(const FunctionName& functionName, CUserFunctionHandle& definition) const {
@@ -47,6 +71,7 @@ void CUserFunctions::Delete(const FunctionName& functionName) {
   if (it == m_Definitions.end()) return;
   it->second.pop_back();
   if (it->second.empty()) m_Definitions.erase(it);
+  Changed();
 }
 
 }  // namespace NQuorvel

@@ -2,6 +2,7 @@
 // definitions, oldest first; the last one is the one that calls reach.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ public:
   CUserFunctions();
   virtual ~CUserFunctions();
   // Copies share the definitions (further handles), so a saved copy can be restored.
-  CUserFunctions(const CUserFunctions&) = default;
-  CUserFunctions& operator=(const CUserFunctions&) = default;
+  CUserFunctions(const CUserFunctions& other);
+  CUserFunctions& operator=(const CUserFunctions& other);
 
   // Valid names fill `functionName` and succeed; others give message 40111 at `position`
   // and leave `functionName` as it was.
@@ -46,10 +47,17 @@ public:
   void Delete(const FunctionName& functionName);
 
   const DefinitionMap& GetDefinitions() const { return m_Definitions; }
-  void SetDefinitions(const DefinitionMap& definitions) { m_Definitions = definitions; }
+  void SetDefinitions(const DefinitionMap& definitions);
+
+  // Changes with every change of the map, and differs between any two registries or states
+  // of one, so that a call prepared against one generation knows when to look again.
+  uint64_t GetGeneration() const { return m_Generation; }
 
 private:
+  void Changed();
+
   DefinitionMap m_Definitions;
+  uint64_t m_Generation;
 };
 
 }  // namespace NQuorvel

@@ -12,7 +12,7 @@ class CParam;
 
 // Changes the text in place.
 typedef void (*TextCodec)(std::wstring& text);
-// The same into another text, for a text that must stay as it is (a parameter's value).
+// The same appended to another text, for a text that must stay as it is (a parameter's value).
 typedef void (*TextEncoderTo)(const std::wstring& text, std::wstring& output);
 // Replaces the output by the encoding of the parameter's sub-parameters (the parameter's own
 // name and value are never read); an error text when the text cannot be made.

@@ -33,36 +33,28 @@ inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
   return e >= 0 && size_t(e) < entityCount ? &kEntities[e] : nullptr;
 }
 
-// Two passes: the length of the result first, then every unit written once into output
-// (which may not be text). False, with output untouched, when no character needs an entity.
+// Appends the encoding to output (which may not be text) in runs: the characters between
+// two entities in one piece. False, with output untouched, when no character needs an entity.
 bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCount) {
   const size_t n = text.size();
-  size_t first = n, extra = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (const Entity* entity = EntityOf(text[i], entityCount)) {
-      if (first == n) first = i;
-      extra += entity->length - 1;
-    }
-  }
-  if (first == n) return false;
-  output.assign(n + extra, L'\0');
   const wchar_t* in = text.data();
-  wchar_t* out = &output[0];
-  std::wmemcpy(out, in, first);
-  out += first;
+  size_t first = 0;
+  while (first < n && !EntityOf(in[first], entityCount)) ++first;
+  if (first == n) return false;
+  size_t run = 0;  // the first character not yet appended
   for (size_t i = first; i < n; ++i) {
     if (const Entity* entity = EntityOf(in[i], entityCount)) {
-      std::wmemcpy(out, entity->name, entity->length);
-      out += entity->length;
-    } else {
-      *out++ = in[i];
+      output.append(in + run, i - run);
+      output.append(entity->name, entity->length);
+      run = i + 1;
     }
   }
+  output.append(in + run, n - run);
   return true;
 }
 
 void EncodeTo(const std::wstring& text, std::wstring& output, size_t entityCount) {
-  if (!EncodeInto(text, output, entityCount)) output = text;
+  if (!EncodeInto(text, output, entityCount)) output += text;
 }
 
 // In place: a new text only when an entity is needed.

@@ -9,7 +9,7 @@ namespace NQuorvel {
 // entity; one pass.
 void EncodeXml(std::wstring& text);
 void EncodeHtml(std::wstring& text);
-// The same written into output, text unchanged.
+// The same appended to output, text unchanged.
 void EncodeXmlTo(const std::wstring& text, std::wstring& output);
 void EncodeHtmlTo(const std::wstring& text, std::wstring& output);
 

@@ -110,7 +110,6 @@ int CFunctionCompare::SetLoopArgument(const std::wstring& lcName, const CParsePa
 }
 
 CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& output, bool testFirst) {
-  output.clear();
   std::wstring text;
   CParamPath loopNumber;
   CErrorText error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumber);

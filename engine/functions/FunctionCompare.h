@@ -33,7 +33,7 @@ public:
 protected:
   // The loop of while (testFirst: the condition before each pass, running while it holds) and
   // until (the condition after each pass, running until it holds), with their "loopnumber"
-  // and "do" arguments taken by SetLoopArgument.
+  // and "do" arguments taken by SetLoopArgument. The passes append to output.
   int SetLoopArgument(const std::wstring& lcName, const CParsePartHandle& part);
   CErrorText RunLoop(CProcessingContext& context, std::wstring& output, bool testFirst);
 

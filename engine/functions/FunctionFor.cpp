@@ -21,6 +21,10 @@ int CFunctionFor::SetArgument(const std::wstring& lcName, const CParsePartHandle
 
 CErrorText CFunctionFor::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionFor::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text;
   CParamPath valuePath, loopNumberPath;
   CErrorText error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);

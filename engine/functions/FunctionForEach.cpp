@@ -26,6 +26,10 @@ int CFunctionForEach::SetArgument(const std::wstring& lcName, const CParsePartHa
 
 CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text, inText;
   CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
   CErrorText error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);

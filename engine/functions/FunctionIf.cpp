@@ -14,12 +14,16 @@ int CFunctionIf::SetArgument(const std::wstring& lcName, const CParsePartHandle&
 
 CErrorText CFunctionIf::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionIf::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   bool holds = false;
   CErrorText error = EvaluateCondition(context, holds);
   if (error.IsNotEmpty()) return error;
   // Only the branch taken is evaluated.
-  if (holds) return EvaluateArgument(*this, m_pThen, L"Then", context, output, false);
-  if (m_pElse) return EvaluateArgument(*this, m_pElse, L"Else", context, output, false);
+  if (holds) return AppendArgumentText(*this, m_pThen, L"Then", context, output);
+  if (m_pElse) return AppendArgumentText(*this, m_pElse, L"Else", context, output);
   return error;
 }
 

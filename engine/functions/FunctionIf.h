@@ -10,6 +10,7 @@ public:
   CFunctionIf() {}
   virtual ~CFunctionIf() {}
   virtual CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
+  virtual CErrorText ExecuteAppend(CProcessingContext& context, std::wstring& output) override;
   virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
 
 private:

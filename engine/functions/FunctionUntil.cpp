@@ -7,6 +7,11 @@ int CFunctionUntil::SetArgument(const std::wstring& lcName, const CParsePartHand
 }
 
 CErrorText CFunctionUntil::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionUntil::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   return RunLoop(context, output, false);
 }
 

@@ -11,6 +11,7 @@ public:
   CFunctionUntil() {}
   virtual ~CFunctionUntil() {}
   virtual CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
+  virtual CErrorText ExecuteAppend(CProcessingContext& context, std::wstring& output) override;
   virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
 };
 

@@ -7,6 +7,11 @@ int CFunctionWhile::SetArgument(const std::wstring& lcName, const CParsePartHand
 }
 
 CErrorText CFunctionWhile::Execute(CProcessingContext& context, std::wstring& output) {
+  output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionWhile::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   return RunLoop(context, output, true);
 }
 
