@@ -12,7 +12,7 @@ namespace {
 const UINT kHelpTopic = 40035;  // "about-quorvel-window.html"
 const COLORREF kLinkColour = 0xFF0000;
 
-HINSTANCE ProgramModule() { return g_App ? g_App->GetInstance() : GetModuleHandleW(NULL); }
+HINSTANCE ProgramModule() { return g_App ? g_App->GetInstance() : GetModuleHandleW(nullptr); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ CShellCallLink::CShellCallLink() {}
 CShellCallLink::~CShellCallLink() {}
 
 bool CShellCallLink::OnLinkClicked(CLinkControl* link) {
-  HWND owner = link ? link->GetParentWindow() : NULL;
+  HWND owner = link ? link->GetParentWindow() : nullptr;
   HINSTANCE result = CallShellExecute(owner, L"open", GetTarget().c_str(), L"", L"", SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
@@ -82,7 +82,7 @@ void CAboutDlg::AttachLinks(HWND window, HINSTANCE programModule) {
 
 void CAboutDlg::EnlargeTitle(HWND window) {
   HWND title = GetDlgItem(window, IDC_ABOUT_TITLE);
-  HFONT font = title ? reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)) : NULL;
+  HFONT font = title ? reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0)) : nullptr;
   LOGFONTW description;
   if (!font || GetObjectW(font, sizeof(description), &description) != sizeof(description)) return;
   // 2.25 times the dialog font; the division drops the remainder toward zero.

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-CApp* g_App = NULL;
+CApp* g_App = nullptr;
 
 namespace {
 
-ModuleFileNameFunction g_pModuleFileName = NULL;  // NULL: GetModuleFileNameW
+ModuleFileNameFunction g_pModuleFileName = nullptr;  // nullptr: GetModuleFileNameW
 
 DWORD CallModuleFileName(HMODULE module, LPWSTR buffer, DWORD size) {
   if (g_pModuleFileName) return g_pModuleFileName(module, buffer, size);
@@ -20,7 +20,7 @@ const DWORD kLongestPath = 32768;
 
 void SetModuleFileNameFunction(ModuleFileNameFunction function) { g_pModuleFileName = function; }
 
-CApp::CApp(HINSTANCE instance) : m_hInstance(instance ? instance : GetModuleHandleW(NULL)) {}
+CApp::CApp(HINSTANCE instance) : m_hInstance(instance ? instance : GetModuleHandleW(nullptr)) {}
 
 CApp::~CApp() {}
 

@@ -25,6 +25,6 @@ private:
 // The entry function's application object while it runs; not cleared afterwards.
 extern CApp* g_App;
 
-// GetModuleFileNameW, or the entry a test set (NULL restores it).
+// GetModuleFileNameW, or the entry a test set (nullptr restores it).
 typedef DWORD(WINAPI* ModuleFileNameFunction)(HMODULE module, LPWSTR buffer, DWORD size);
 void SetModuleFileNameFunction(ModuleFileNameFunction function);

@@ -6,7 +6,7 @@
 
 namespace {
 
-CommandLineFunction g_pCommandLine = NULL;  // NULL: GetCommandLineW
+CommandLineFunction g_pCommandLine = nullptr;  // nullptr: GetCommandLineW
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 

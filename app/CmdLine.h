@@ -87,6 +87,6 @@ private:
   CCmdLineItems m_Items;
 };
 
-// GetCommandLineW, or the entry a test set (NULL restores it).
+// GetCommandLineW, or the entry a test set (nullptr restores it).
 typedef LPWSTR(WINAPI* CommandLineFunction)();
 void SetCommandLineFunction(CommandLineFunction function);

@@ -125,7 +125,7 @@ CCmdLineResult CCmdLineProcessor::ProcessSwitch(const CCmdLineItemPos& current,
   return result;
 }
 
-void CCmdLineProcessor::OnHelp(SwitchCall&) { ShowHelpTopic(NULL, 40036); }
+void CCmdLineProcessor::OnHelp(SwitchCall&) { ShowHelpTopic(nullptr, 40036); }
 
 void CCmdLineProcessor::OnSet(SwitchCall& call) {
   CParam* param = FindNamedParam(call, true);
@@ -317,10 +317,10 @@ void CCmdLineProcessor::FlushFeedback() {
   if (m_FeedbackText.empty()) return;
   if (!m_FeedbackToFile) {
     if (m_ErrorsSinceFlush)
-      ShowMessageBox(NULL, m_FeedbackText.c_str(), CText(40075, L"").GetText(),
+      ShowMessageBox(nullptr, m_FeedbackText.c_str(), CText(40075, L"").GetText(),
                      MB_ICONEXCLAMATION | MB_OK);
     else
-      ShowMessageBox(NULL, m_FeedbackText.c_str(), CText(40072, L"").GetText(), MB_OK);
+      ShowMessageBox(nullptr, m_FeedbackText.c_str(), CText(40072, L"").GetText(), MB_OK);
   } else {
     // Replaced only after a complete write, so a failure leaves the old file whole.
     const std::wstring path = ResolvePath(m_FeedbackFile, m_Context.GetBasePath());
@@ -328,7 +328,7 @@ void CCmdLineProcessor::FlushFeedback() {
     if (error.IsNotEmpty()) {
       CText message(40066, L"");
       message.Replace(L"[FILEPATH]", m_FeedbackFile);
-      ShowMessageBox(NULL, message.GetText(), CText(40067, L"").GetText(),
+      ShowMessageBox(nullptr, message.GetText(), CText(40067, L"").GetText(),
                      MB_ICONEXCLAMATION | MB_OK);
     }
   }

@@ -17,7 +17,7 @@ public:
   // set; looks for the other instance's window unless this object owns the mutex. True when
   // another instance's window was found.
   bool Check(bool createWhenMissing);
-  bool IsOtherRunning() const { return m_hOtherWindow != NULL; }
+  bool IsOtherRunning() const { return m_hOtherWindow != nullptr; }
   HWND GetOtherWindow() const { return m_hOtherWindow; }
   bool IsOwner() const { return m_Owner; }
 

@@ -35,8 +35,8 @@ int CHTMLHelp::ShowTopic(const wchar_t* topic) {
 std::wstring CHTMLHelp::GetLastErrorText() {
   HtmlHelpFunction viewer = GetHtmlHelpFunction();
   if (!viewer) return std::wstring();
-  HHLastError record = {sizeof(HHLastError), S_OK, NULL};
-  HWND answered = viewer(GetDesktopWindow(), NULL, kHHGetLastError,
+  HHLastError record = {sizeof(HHLastError), S_OK, nullptr};
+  HWND answered = viewer(GetDesktopWindow(), nullptr, kHHGetLastError,
                          reinterpret_cast<DWORD_PTR>(&record));
   std::wstring text;
   if (answered && FAILED(record.hr) && record.description)
@@ -46,7 +46,7 @@ std::wstring CHTMLHelp::GetLastErrorText() {
 }
 
 void ShowHelpTopic(HWND owner, UINT topicId) {
-  CApp ownModule(NULL);
+  CApp ownModule(nullptr);
   CApp* app = g_App ? g_App : &ownModule;
   CText path(40020, L"");
   path.Replace(L"[INSTALLPATH]", app->GetModuleDir());

@@ -40,7 +40,7 @@ private:
 };
 
 // Opens the topic (a string-table id) of the program's help file; failures are shown in
-// boxes that the owner (may be NULL) owns.
+// boxes that the owner (may be nullptr) owns.
 void ShowHelpTopic(HWND owner, UINT topicId);
 
 // Opens the file or address with the shell verb. On failure every "[FILEPATH]" of the

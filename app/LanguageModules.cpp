@@ -13,9 +13,9 @@ namespace {
 // and none of its code runs. Systems without image-resource mapping take the data-file form.
 HMODULE LoadResourceLibrary(const std::wstring& path) {
   HMODULE module =
-      LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
-    module = LoadLibraryExW(path.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return module;
 }
 
@@ -26,7 +26,7 @@ std::wstring ModuleText(HMODULE module, UINT id) {
 
 }  // namespace
 
-CLanguageModules::CLanguageModules() : m_App(NULL) {}
+CLanguageModules::CLanguageModules() : m_App(nullptr) {}
 
 CLanguageModules::~CLanguageModules() { Clear(); }
 
@@ -93,7 +93,7 @@ void CLanguageModules::ReadLanguageNames(CLanguageModule& record, HMODULE module
 
 CLanguageModule* CLanguageModules::FindModule(const std::wstring& code) const {
   auto found = m_Modules.find(ToUpperCopy(code));
-  return found == m_Modules.end() ? NULL : found->second;
+  return found == m_Modules.end() ? nullptr : found->second;
 }
 
 std::wstring CLanguageModules::GetDisplayName(const CLanguageModule& record,
@@ -120,7 +120,7 @@ std::map<std::wstring, CLanguageModule*> CLanguageModules::GetModulesByName(
 }
 
 void LoadLanguageModules() {
-  const std::wstring folder = g_App ? g_App->GetModuleDir() : CApp(NULL).GetModuleDir();
+  const std::wstring folder = g_App ? g_App->GetModuleDir() : CApp(nullptr).GetModuleDir();
   CLanguageModulesResult result = g_LanguageModules.Load(folder, L"Quorvel_*.dll", 40022, 40023);
 
   if (!result.ok || !result.failed.empty()) {
@@ -139,7 +139,7 @@ void LoadLanguageModules() {
     }
     CText text(40047, L"");
     text.Replace(L"[ERROR]", error, true);
-    ShowMessageBox(NULL, text.GetText(), CText(40049, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
+    ShowMessageBox(nullptr, text.GetText(), CText(40049, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
   }
 
   std::wstring language = g_UserSettings ? ToUpperCopy(g_UserSettings->GetLanguage()) : L"";
@@ -153,7 +153,7 @@ void LoadLanguageModules() {
   if (!chosen) {
     CText text(40044, L"");
     text.Replace(L"[ABBREVIATION]", language, true);
-    ShowMessageBox(NULL, text.GetText(), CText(40045, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
+    ShowMessageBox(nullptr, text.GetText(), CText(40045, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
     chosen = g_LanguageModules.FindModule(L"EN");
   }
   if (chosen) g_ResourceModule.SetModule(chosen->module);

@@ -18,7 +18,7 @@ struct CLanguageModule {
   // Language code, as the module's string 40023 writes it -> this module's language named
   // in that language.
   std::map<std::wstring, std::wstring> names;
-  HMODULE module = NULL;  // a library's own handle, or the program's (not owned)
+  HMODULE module = nullptr;  // a library's own handle, or the program's (not owned)
   CDLLLoader loader;  // owns a library, which is mapped as resources only; empty for the program
 };
 
@@ -44,7 +44,7 @@ public:
   // a code, a separator and a name is skipped, and a code already present keeps its first name.
   void ReadLanguageNames(CLanguageModule& record, HMODULE module, UINT namesId);
 
-  // The module of the code in any case of A-Z, or NULL.
+  // The module of the code in any case of A-Z, or nullptr.
   CLanguageModule* FindModule(const std::wstring& code) const;
   // The module's language named in the given language; with withOwnName its own name for
   // itself follows in brackets when the two languages differ; "<unknown>" when it has neither.

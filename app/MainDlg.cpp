@@ -50,7 +50,7 @@ bool CMainDlg::OnInitialize(CDialogInitializeEvent& event) {
 
 void CMainDlg::LoadIcons(HWND window) {
   // The icons are the program's own, whatever language module is in use.
-  HINSTANCE instance = g_App ? g_App->GetInstance() : GetModuleHandleW(NULL);
+  HINSTANCE instance = g_App ? g_App->GetInstance() : GetModuleHandleW(nullptr);
   m_BigIcon.Attach(static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON, 32, 32, 0)));
   SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_BigIcon.Get()));

@@ -7,8 +7,8 @@
 #include "app/ShellCalls.h"
 #include "foundation/Text.h"
 
-LPTOP_LEVEL_EXCEPTION_FILTER CSEHandler::s_PreviousFilter = NULL;
-SEReportFunction CSEHandler::s_Report = NULL;
+LPTOP_LEVEL_EXCEPTION_FILTER CSEHandler::s_PreviousFilter = nullptr;
+SEReportFunction CSEHandler::s_Report = nullptr;
 
 CSEHandler::CSEHandler(const EXCEPTION_RECORD& record) : m_Record(record) {}
 
@@ -22,7 +22,7 @@ void CSEHandler::Install(SEReportFunction report) {
 
 LPTOP_LEVEL_EXCEPTION_FILTER CSEHandler::Uninstall() {
   LPTOP_LEVEL_EXCEPTION_FILTER replaced = SetUnhandledExceptionFilter(s_PreviousFilter);
-  s_PreviousFilter = NULL;
+  s_PreviousFilter = nullptr;
   return replaced;
 }
 
@@ -50,7 +50,7 @@ DWORD WINAPI ReportAndExit(LPVOID pointers) {
 LONG WINAPI CSEHandler::ExceptionFilter(EXCEPTION_POINTERS* pointers) {
   if (pointers && pointers->ExceptionRecord &&
       pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    HANDLE thread = CreateThread(NULL, 0, ReportAndExit, pointers, 0, NULL);
+    HANDLE thread = CreateThread(nullptr, 0, ReportAndExit, pointers, 0, nullptr);
     if (thread) WaitForSingleObject(thread, INFINITE);
   }
   exit(Report(pointers));
@@ -60,7 +60,7 @@ const void* CSEHandler::GetAllocationBase() const {
   MEMORY_BASIC_INFORMATION info;
   ZeroMemory(&info, sizeof(info));
   VirtualQuery(m_Record.ExceptionAddress, &info, sizeof(info));
-  return info.AllocationBase;  // NULL when the query failed
+  return info.AllocationBase;  // nullptr when the query failed
 }
 
 ULONG_PTR CSEHandler::GetOffsetInModule() const {
@@ -145,6 +145,6 @@ int ShowUnhandledExceptionReport(const CSEHandler& handler) {
                     {L"[MODULENAME]", handler.GetModuleName()},
                     {L"[OFFSET]", FormatAddress(handler.GetOffsetInModule())},
                     {L"[EXTRAINFO]", extra}});
-  ShowMessageBox(NULL, text.GetText(), CText(40061, L"").GetText(), MB_ICONSTOP | MB_OK);
+  ShowMessageBox(nullptr, text.GetText(), CText(40061, L"").GetText(), MB_ICONSTOP | MB_OK);
   return 2;
 }

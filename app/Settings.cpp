@@ -8,7 +8,7 @@
 #include "app/ShellCalls.h"
 #include "foundation/Text.h"
 
-CSettings* g_Settings = NULL;
+CSettings* g_Settings = nullptr;
 
 CSettings::CSettings() : m_Opened(false) {}
 
@@ -19,12 +19,12 @@ void CSettings::AddObject(IPersistentObject* object) { m_Objects.push_back(objec
 bool CSettings::OpenInSpecialFolder(const wchar_t* subfolder, bool perUser,
                                     const wchar_t* fileName) {
   wchar_t base[MAX_PATH + 1] = L"";
-  if (!SHGetSpecialFolderPathW(NULL, base, perUser ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA, FALSE))
+  if (!SHGetSpecialFolderPathW(nullptr, base, perUser ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA, FALSE))
     return false;
   // Both are known before the folder is made, so a failure can name the file.
   m_Folder = std::wstring(base) + L"\\" + (subfolder ? subfolder : L"");
   m_FilePath = m_Folder + L"\\" + (fileName ? fileName : L"");
-  if (_waccess(m_Folder.c_str(), 0) != 0 && !CreateDirectoryW(m_Folder.c_str(), NULL))
+  if (_waccess(m_Folder.c_str(), 0) != 0 && !CreateDirectoryW(m_Folder.c_str(), nullptr))
     return false;
   return Open(m_Folder.c_str(), fileName);
 }
@@ -49,5 +49,5 @@ void ReportSettingsFileError(const CSettings& settings, DWORD error) {
   description.ReplaceWithSystemError(L"[ERROR]", error, CText(40028, L"").GetText(), true);
   CText text(40055, L"");
   text.ReplaceMany({{L"[ERROR]", description.GetString()}, {L"[FILEPATH]", settings.GetFilePath()}});
-  ShowMessageBox(NULL, text.GetText(), CText(40056, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
+  ShowMessageBox(nullptr, text.GetText(), CText(40056, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
 }

@@ -19,7 +19,7 @@ bool SameCode(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(HICON icon) : m_hIcon(icon), m_Dirty(false), m_hLanguageList(NULL) {
+CSettingsDlg::CSettingsDlg(HICON icon) : m_hIcon(icon), m_Dirty(false), m_hLanguageList(nullptr) {
   CConnector::Connect<CDialogMessageEvent>(*this, *this);
   CConnector::Connect<CDialogCommandEvent>(*this, *this);
   CConnector::Connect<CDialogInitializeEvent>(*this, *this);
@@ -53,7 +53,7 @@ void CSettingsDlg::GrowWithTabControl() {
   MoveControlBy(IDC_SETTINGS_APPLY, growth.cx, growth.cy);
   MoveControlBy(IDCANCEL, growth.cx, growth.cy);
   SIZE size = GetSize(true);
-  SetSize(size.cx + growth.cx, size.cy + growth.cy, NULL);
+  SetSize(size.cx + growth.cx, size.cy + growth.cy, nullptr);
 }
 
 bool CSettingsDlg::MoveControlBy(int id, int dx, int dy) {
@@ -87,11 +87,11 @@ void CSettingsDlg::FillLanguageList(HWND window) {
 }
 
 const CLanguageModule* CSettingsDlg::GetSelectedModule() const {
-  if (!m_hLanguageList) return NULL;
+  if (!m_hLanguageList) return nullptr;
   LRESULT index = SendMessageW(m_hLanguageList, CB_GETCURSEL, 0, 0);
-  if (index == CB_ERR) return NULL;
+  if (index == CB_ERR) return nullptr;
   LRESULT data = SendMessageW(m_hLanguageList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
-  if (data == CB_ERR) return NULL;
+  if (data == CB_ERR) return nullptr;
   return reinterpret_cast<const CLanguageModule*>(data);
 }
 
@@ -111,7 +111,7 @@ void CSettingsDlg::ApplySettings(const CLanguageModule* module, HWND owner, bool
 
 void CSettingsDlg::SetDirty(bool dirty) {
   m_Dirty = dirty;
-  HWND apply = GetHwnd() ? GetDlgItem(GetHwnd(), IDC_SETTINGS_APPLY) : NULL;
+  HWND apply = GetHwnd() ? GetDlgItem(GetHwnd(), IDC_SETTINGS_APPLY) : nullptr;
   if (!apply) return;
   // A disabled button that keeps the focus leaves the dialog without one: Tab, Enter and
   // Escape would do nothing. The focus goes to the list first (without the page nothing

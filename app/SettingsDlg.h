@@ -35,7 +35,7 @@ public:
   void ApplySettings(const CLanguageModule* module, HWND owner, bool ok);
   void SetDirty(bool dirty);  // Apply is enabled while the choice is not stored
   bool IsDirty() const { return m_Dirty; }
-  // The module of the selected entry; NULL without a list or a selection.
+  // The module of the selected entry; nullptr without a list or a selection.
   const CLanguageModule* GetSelectedModule() const;
   HWND FindLanguageList();
   HWND GetLanguageList() const { return m_hLanguageList; }

@@ -4,12 +4,12 @@
 
 namespace {
 
-MessageBoxFunction g_pMessageBox = NULL;      // NULL: MessageBoxW
-ShellExecuteFunction g_pShellExecute = NULL;  // NULL: ShellExecuteW
+MessageBoxFunction g_pMessageBox = nullptr;      // nullptr: MessageBoxW
+ShellExecuteFunction g_pShellExecute = nullptr;  // nullptr: ShellExecuteW
 bool g_HtmlHelpReplaced = false;
-HtmlHelpFunction g_pHtmlHelpReplacement = NULL;
+HtmlHelpFunction g_pHtmlHelpReplacement = nullptr;
 bool g_HtmlHelpBound = false;
-HtmlHelpFunction g_pHtmlHelp = NULL;  // the run-time binding, once tried
+HtmlHelpFunction g_pHtmlHelp = nullptr;  // the run-time binding, once tried
 
 }  // namespace
 
@@ -26,11 +26,11 @@ HINSTANCE CallShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file,
 
 HtmlHelpFunction BindHtmlHelp(const wchar_t* moduleName) {
   HMODULE module = LoadLibraryW(moduleName);
-  if (!module) return NULL;
+  if (!module) return nullptr;
   FARPROC proc = GetProcAddress(module, "HtmlHelpW");
   if (!proc) {
     FreeLibrary(module);
-    return NULL;
+    return nullptr;
   }
   return reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(proc));
 }
@@ -54,8 +54,8 @@ void SetHtmlHelpFunction(HtmlHelpFunction function) {
 }
 
 void RestoreShellCalls() {
-  g_pMessageBox = NULL;
-  g_pShellExecute = NULL;
+  g_pMessageBox = nullptr;
+  g_pShellExecute = nullptr;
   g_HtmlHelpReplaced = false;
-  g_pHtmlHelpReplacement = NULL;
+  g_pHtmlHelpReplacement = nullptr;
 }

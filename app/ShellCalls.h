@@ -18,17 +18,17 @@ int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
 HINSTANCE CallShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file,
                            const wchar_t* parameters, const wchar_t* directory, INT showCommand);
 
-// Binds HtmlHelpW from the named module; NULL when the module or the function is missing.
+// Binds HtmlHelpW from the named module; nullptr when the module or the function is missing.
 // A module loaded here stays loaded until the process ends, because the viewer's windows
 // outlive every call.
 HtmlHelpFunction BindHtmlHelp(const wchar_t* moduleName);
 
 // The viewer entry: the one a test set, else HtmlHelpW of "hhctrl.ocx", bound on first
-// use. NULL when the viewer is missing, so the program also runs without it.
+// use. nullptr when the viewer is missing, so the program also runs without it.
 HtmlHelpFunction GetHtmlHelpFunction();
 
-// Replacements for tests. NULL restores MessageBoxW and ShellExecuteW; for the viewer,
-// NULL stands for a missing viewer. RestoreShellCalls puts all three back.
+// Replacements for tests. nullptr restores MessageBoxW and ShellExecuteW; for the viewer,
+// nullptr stands for a missing viewer. RestoreShellCalls puts all three back.
 void SetMessageBoxFunction(MessageBoxFunction function);
 void SetShellExecuteFunction(ShellExecuteFunction function);
 void SetHtmlHelpFunction(HtmlHelpFunction function);

@@ -61,7 +61,7 @@ public:
 };
 
 CProgramShellSettings g_ProgramShellSettings;
-IShellSettings* g_pShellSettings = NULL;  // NULL: the program's own
+IShellSettings* g_pShellSettings = nullptr;  // nullptr: the program's own
 
 }  // namespace
 

@@ -33,7 +33,7 @@ public:
   // Writes the settings file; false (with the last Windows error set) when that failed.
   virtual bool Save() = 0;
 
-  // The language modules. FindModule gives NULL when no module has the code.
+  // The language modules. FindModule gives nullptr when no module has the code.
   virtual const CLanguageModule* FindModule(const std::wstring& code) = 0;
   virtual LanguageModulesByName GetModulesByName(const std::wstring& language) = 0;
   virtual std::wstring GetDisplayName(const CLanguageModule* module, const std::wstring& language,
@@ -43,5 +43,5 @@ public:
 
 // The entry in use: a test's, else the program's own.
 IShellSettings& GetShellSettings();
-// NULL puts the program's own entry back. The caller keeps the replacement alive.
+// nullptr puts the program's own entry back. The caller keeps the replacement alive.
 void SetShellSettings(IShellSettings* replacement);

@@ -73,7 +73,7 @@ int RunProgram(HINSTANCE instance) {
   // Nothing consults the result: a second instance runs like the first.
   CDupAppPreventer runCheck(L"Quorvel_Run_Check", L"QuorvelMain", true, true);
 
-  ShowMessageBox(NULL, CText(40003, L"").GetText(), CText(40004, L"").GetText(),
+  ShowMessageBox(nullptr, CText(40003, L"").GetText(), CText(40004, L"").GetText(),
                  MB_ICONEXCLAMATION | MB_OK);
 
   std::wstring arguments = CCmdLine::GetArgumentsText();
@@ -82,7 +82,7 @@ int RunProgram(HINSTANCE instance) {
 
 int CheckWindowsVersion(const WindowsVersion& version) {
   if (version.code > 6) return 0;
-  ShowMessageBox(NULL, CText(40053, L"").GetText(), CText(40054, L"").GetText(),
+  ShowMessageBox(nullptr, CText(40053, L"").GetText(), CText(40054, L"").GetText(),
                  MB_ICONSTOP | MB_OK);
   return 254;
 }
@@ -92,12 +92,12 @@ int ReportEscapedException() {
   // window destroyed on its way out may have posted another: the box must not take it for
   // its own end.
   MSG quit;
-  while (PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
   try {
     CText message(40060, L"");
     CText caption(40061, L"");
-    ShowMessageBox(NULL, message.GetText(), caption.GetText(), MB_ICONSTOP | MB_OK);
+    ShowMessageBox(nullptr, message.GetText(), caption.GetText(), MB_ICONSTOP | MB_OK);
   } catch (...) {
   }
   return 255;

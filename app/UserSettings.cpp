@@ -1,7 +1,7 @@
 #include "app/UserSettings.h"
 
-CInstallSettings* g_InstallSettings = NULL;
-CUserSettings* g_UserSettings = NULL;
+CInstallSettings* g_InstallSettings = nullptr;
+CUserSettings* g_UserSettings = nullptr;
 
 namespace {
 

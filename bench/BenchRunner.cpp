@@ -263,7 +263,7 @@ bool CBenchRunner::RunXmlModule() {
     CBenchTimer timer;
     const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
     timer.Start();
-    CXmlNode top = CXmlNode::ParseText(text.c_str(), NULL, &result);
+    CXmlNode top = CXmlNode::ParseText(text.c_str(), nullptr, &result);
     const double t = timer.Stop();
     g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
     if (result.errorCode != 0) {

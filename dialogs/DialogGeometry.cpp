@@ -28,7 +28,7 @@ void CDialogWindow::ClampToWorkArea(POINT& point) {
 
 void CDialogWindow::SetPosition(POINT point) {
   ClampToWorkArea(point);
-  SetWindowPos(m_hWnd, NULL, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_hWnd, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 POINT CDialogWindow::WorkspaceToScreen(POINT point, const RECT& monitor, const RECT& workArea) {
@@ -47,7 +47,7 @@ void CDialogWindow::SetNormalPosition(POINT point) {
 
 void CDialogWindow::SetSize(int cx, int cy, const SIZE* minimum) {
   RaiseToMinimum(cx, cy, minimum);
-  SetWindowPos(m_hWnd, NULL, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_hWnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SIZE size = {cx, cy};
   OnSizeChanged(size);
 }
@@ -56,7 +56,7 @@ void CDialogWindow::SetRect(int x, int y, int cx, int cy, const SIZE* minimum) {
   POINT point = {x, y};
   ClampToWorkArea(point);
   RaiseToMinimum(cx, cy, minimum);
-  SetWindowPos(m_hWnd, NULL, point.x, point.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_hWnd, nullptr, point.x, point.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
   SIZE size = {cx, cy};
   OnSizeChanged(size);
 }
@@ -98,7 +98,7 @@ POINT CDialogWindow::GetPosition(bool normal) const {
 
 bool CDialogWindow::SetChildPosition(HWND control, const POINT* position) {
   if (!position) return false;
-  return SetWindowPos(control, NULL, position->x, position->y, 0, 0, kChildFlags | SWP_NOSIZE) !=
+  return SetWindowPos(control, nullptr, position->x, position->y, 0, 0, kChildFlags | SWP_NOSIZE) !=
          FALSE;
 }
 
@@ -108,7 +108,7 @@ bool CDialogWindow::SetChildPosition(int id, const POINT* position) {
 
 bool CDialogWindow::SetChildSize(HWND control, const SIZE* size) {
   if (!size) return false;
-  return SetWindowPos(control, NULL, 0, 0, size->cx, size->cy, kChildFlags | SWP_NOMOVE) != FALSE;
+  return SetWindowPos(control, nullptr, 0, 0, size->cx, size->cy, kChildFlags | SWP_NOMOVE) != FALSE;
 }
 
 bool CDialogWindow::SetChildSize(int id, const SIZE* size) {
@@ -117,7 +117,7 @@ bool CDialogWindow::SetChildSize(int id, const SIZE* size) {
 
 bool CDialogWindow::SetChildRect(HWND control, const CWindowRect* rect) {
   if (!rect) return false;
-  return SetWindowPos(control, NULL, rect->x, rect->y, rect->cx, rect->cy, kChildFlags) != FALSE;
+  return SetWindowPos(control, nullptr, rect->x, rect->y, rect->cx, rect->cy, kChildFlags) != FALSE;
 }
 
 bool CDialogWindow::SetChildRect(int id, const CWindowRect* rect) {

@@ -50,7 +50,7 @@ void RegisterDialogClass(const std::wstring& name, HINSTANCE module) {
   }
   WNDCLASSW wc;
   ZeroMemory(&wc, sizeof(wc));
-  if (!GetClassInfoW(NULL, MAKEINTATOM(kSystemDialogClass), &wc)) return;
+  if (!GetClassInfoW(nullptr, MAKEINTATOM(kSystemDialogClass), &wc)) return;
   wc.lpszClassName = name.c_str();
   wc.hInstance = module;
   if (RegisterClassW(&wc)) g_RegisteredClasses[name] = module;
@@ -61,9 +61,9 @@ void RegisterDialogClass(const std::wstring& name, HINSTANCE module) {
 CDialogWindowParams::CDialogWindowParams()
     : dialogId(0),
       acceleratorId(0),
-      module(NULL),
-      fallbackModule(NULL),
-      parent(NULL),
+      module(nullptr),
+      fallbackModule(nullptr),
+      parent(nullptr),
       modal(true),
       showMode(0),
       sizeGrip(false) {}
@@ -77,8 +77,8 @@ CDialogWindow::CDialogWindow()
       m_FiringTerminate(false),
       m_ExitCode(0),
       m_HasTitle(false),
-      m_hAccelerators(NULL),
-      m_hWnd(NULL) {
+      m_hAccelerators(nullptr),
+      m_hWnd(nullptr) {
   SetRectEmpty(&m_GripRect);
 }
 
@@ -90,10 +90,10 @@ CDialogWindow::~CDialogWindow() {
 int CDialogWindow::Create(const CDialogWindowParams& params) {
   m_Params = params;
   m_HasTitle = !m_Params.title.empty();
-  m_hWnd = NULL;
+  m_hWnd = nullptr;
   if (!m_Params.parent || !IsWindow(m_Params.parent)) m_Params.parent = GetDesktopWindow();
 
-  m_hAccelerators = NULL;
+  m_hAccelerators = nullptr;
   if (m_Params.acceleratorId != 0) {
     LPCWSTR id = MAKEINTRESOURCEW(m_Params.acceleratorId);
     m_hAccelerators = LoadAcceleratorsW(m_Params.module, id);
@@ -123,16 +123,16 @@ int CDialogWindow::Create(const CDialogWindowParams& params) {
   // still running gets its entry back afterwards.
   const DWORD thread = GetCurrentThreadId();
   bool hadOuter = false;
-  CHookEntry outer = {NULL, NULL};
+  CHookEntry outer = {nullptr, nullptr};
   if (m_hAccelerators) {
     std::map<DWORD, CHookEntry>::iterator it = g_Hooks.find(thread);
     if (it != g_Hooks.end()) {
       hadOuter = true;
       outer = it->second;
     }
-    CHookEntry entry = {NULL, this};
+    CHookEntry entry = {nullptr, this};
     g_Hooks[thread] = entry;
-    g_Hooks[thread].hook = SetWindowsHookExW(WH_MSGFILTER, MessageFilterHook, NULL, thread);
+    g_Hooks[thread].hook = SetWindowsHookExW(WH_MSGFILTER, MessageFilterHook, nullptr, thread);
   }
   INT_PTR result = DialogBoxParamW(templateModule, templateId, m_Params.parent, DialogProc, self);
   if (m_hAccelerators) {
@@ -177,10 +177,10 @@ bool CDialogWindow::PumpMessage(bool peek) {
   MSG msg;
   bool quit;
   if (peek) {
-    if (!PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     quit = msg.message == WM_QUIT;
   } else {
-    BOOL got = GetMessageW(&msg, NULL, 0, 0);
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == -1) return false;
     quit = got == 0;
   }
@@ -216,7 +216,7 @@ LRESULT CALLBACK CDialogWindow::MessageFilterHook(int code, WPARAM wParam, LPARA
 }
 
 INT_PTR CALLBACK CDialogWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) try {
-  CDialogWindow* dialog = NULL;
+  CDialogWindow* dialog = nullptr;
   if (msg == WM_INITDIALOG) {
     dialog = reinterpret_cast<CDialogWindow*>(lParam);
     if (!dialog) return FALSE;  // a dialog created without its object
@@ -342,7 +342,7 @@ bool CDialogWindow::GetGrip(RECT& rect, CHandle<CRGNHandleTraits>& region) const
   HRGN copy = CreateRectRgn(0, 0, 0, 0);
   if (!copy) return false;
   region.Attach(copy);
-  if (CombineRgn(copy, static_cast<HRGN>(g_SizeGrip.triangle.Get()), NULL, RGN_COPY) == ERROR)
+  if (CombineRgn(copy, static_cast<HRGN>(g_SizeGrip.triangle.Get()), nullptr, RGN_COPY) == ERROR)
     return false;
   OffsetRgn(copy, client.right, client.bottom);
   return true;
@@ -369,7 +369,7 @@ void CDialogWindow::PaintSizeGrip() {
     DrawFrameControl(dc, &rect, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
     ValidateRgn(m_hWnd, grip);
     m_GripRect = rect;
-    SelectClipRgn(dc, NULL);
+    SelectClipRgn(dc, nullptr);
   }
   ReleaseDC(m_hWnd, dc);
 }

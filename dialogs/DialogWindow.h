@@ -60,7 +60,7 @@ public:
 
   HWND GetHwnd() const { return m_hWnd; }
   int GetExitCode() const { return m_ExitCode; }
-  bool HasWindow() const { return m_hWnd != NULL && IsWindow(m_hWnd); }
+  bool HasWindow() const { return m_hWnd != nullptr && IsWindow(m_hWnd); }
   const CDialogWindowParams& GetParams() const { return m_Params; }
   int GetState() const { return m_State; }
   bool IsRunning() const { return m_State == kStateRunning; }
@@ -83,8 +83,8 @@ public:
   void SetNormalPosition(POINT point);
   static POINT WorkspaceToScreen(POINT point, const RECT& monitor, const RECT& workArea);
   // A given minimum raises the size; OnSizeChanged follows with the size set.
-  void SetSize(int cx, int cy, const SIZE* minimum = NULL);
-  void SetRect(int x, int y, int cx, int cy, const SIZE* minimum = NULL);
+  void SetSize(int cx, int cy, const SIZE* minimum = nullptr);
+  void SetRect(int x, int y, int cx, int cy, const SIZE* minimum = nullptr);
   bool GetPlacement(WINDOWPLACEMENT& placement) const;
   // normal true, or a window shown normally: the placement's normal (restored) rectangle,
   // in workspace coordinates; otherwise where the window is now (minimised or maximised).

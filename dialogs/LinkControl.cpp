@@ -10,15 +10,15 @@ CHandle<CCursorHandleTraits> g_HandCursor;
 }  // namespace
 
 CLinkControl::CLinkControl()
-    : m_pCallback(NULL),
+    : m_pCallback(nullptr),
       m_Colour(kDefaultColour),
-      m_hControl(NULL),
-      m_hParent(NULL),
-      m_hPreviousFont(NULL) {}
+      m_hControl(nullptr),
+      m_hParent(nullptr),
+      m_hPreviousFont(nullptr) {}
 
 CLinkControl::~CLinkControl() {
   Detach();
-  m_UnderlinedFont.Attach(NULL);
+  m_UnderlinedFont.Attach(nullptr);
 }
 
 HCURSOR CLinkControl::GetHandCursor() { return g_HandCursor.Get(); }
@@ -57,9 +57,9 @@ void CLinkControl::Detach() {
   Unsubclass(m_hControl);
   Unsubclass(m_hParent);
   SendMessageW(m_hControl, WM_SETFONT, reinterpret_cast<WPARAM>(m_hPreviousFont), TRUE);
-  m_hPreviousFont = NULL;
-  m_hControl = NULL;
-  m_hParent = NULL;
+  m_hPreviousFont = nullptr;
+  m_hControl = nullptr;
+  m_hParent = nullptr;
 }
 
 void CLinkControl::OnMessage(CMessage& message) {
@@ -89,7 +89,7 @@ void CLinkControl::OnControlMessage(CMessage& message) {
     case WM_KILLFOCUS:
     case WM_UPDATEUISTATE:  // focus marks shown or hidden
       message.result = message.CallDefault();
-      InvalidateRect(m_hControl, NULL, TRUE);
+      InvalidateRect(m_hControl, nullptr, TRUE);
       break;
     case WM_PAINT:
     case WM_PRINTCLIENT:
@@ -175,7 +175,7 @@ CShellExecuteLink::CShellExecuteLink(const std::wstring& target) : m_Target(targ
 CShellExecuteLink::~CShellExecuteLink() {}
 
 bool CShellExecuteLink::OnLinkClicked(CLinkControl* link) {
-  HWND owner = link ? link->GetParentWindow() : NULL;
+  HWND owner = link ? link->GetParentWindow() : nullptr;
   HINSTANCE result = ShellExecuteW(owner, L"open", m_Target.c_str(), L"", L"", SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -94,9 +94,9 @@ void CResizableDialogWindow::LayoutChildren(HWND anchor, const SIZE* size) {
     record.position.x += x;
     record.position.y += y;
     if (w != 0 || h != 0)
-      SetWindowPos(a.control, NULL, 0, 0, record.size.cx, record.size.cy, flags | SWP_NOMOVE);
+      SetWindowPos(a.control, nullptr, 0, 0, record.size.cx, record.size.cy, flags | SWP_NOMOVE);
     if (x != 0 || y != 0)
-      SetWindowPos(a.control, NULL, record.position.x, record.position.y, 0, 0,
+      SetWindowPos(a.control, nullptr, record.position.x, record.position.y, 0, 0,
                    flags | SWP_NOSIZE);
   }
 }

@@ -23,7 +23,7 @@ LRESULT CMessage::CallDefault() {
   return defaultResult;
 }
 
-CSubclassController* CSubclassController::s_pInstance = NULL;
+CSubclassController* CSubclassController::s_pInstance = nullptr;
 
 // The one registry of the process, built before the entry function.
 static CSubclassController g_SubclassController;
@@ -35,7 +35,7 @@ CSubclassController::~CSubclassController() {
        ++it)
     delete it->second;
   m_Registry.clear();
-  if (s_pInstance == this) s_pInstance = NULL;
+  if (s_pInstance == this) s_pInstance = nullptr;
 }
 
 bool CSubclassController::Add(HWND hwnd, CSubclassedWindow* handler) {
@@ -85,7 +85,7 @@ LRESULT CALLBACK CSubclassController::WindowProc(HWND hwnd, UINT msg, WPARAM wPa
   // The next handler is looked up afresh after each call, so a handler may unregister
   // itself (even as the window's last one) while it handles the message.
   CSubclassedWindow* handler = it->second->handlers.empty() || HasEscapedException()
-                                   ? NULL
+                                   ? nullptr
                                    : *it->second->handlers.begin();
   while (handler) {
     handler->OnMessage(message);
@@ -93,7 +93,7 @@ LRESULT CALLBACK CSubclassController::WindowProc(HWND hwnd, UINT msg, WPARAM wPa
     it = registry.find(hwnd);
     if (it == registry.end()) break;
     std::set<CSubclassedWindow*>::iterator next = it->second->handlers.upper_bound(handler);
-    handler = next == it->second->handlers.end() ? NULL : *next;
+    handler = next == it->second->handlers.end() ? nullptr : *next;
   }
   if (message.handled) return message.result;
   return message.CallDefault();

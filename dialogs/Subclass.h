@@ -34,7 +34,7 @@ class CSubclassedWindow;
 // The registry's record of one subclassed window.
 class CSubclassEntry {
 public:
-  CSubclassEntry(HWND h) : hwnd(h), previous(NULL) {}
+  CSubclassEntry(HWND h) : hwnd(h), previous(nullptr) {}
   virtual ~CSubclassEntry() {}
   HWND hwnd;
   WNDPROC previous;

@@ -32,7 +32,7 @@ bool ReadTemplateSize(const void* data, DWORD size, int& cx, int& cy) {
 }  // namespace
 
 CTabControl::CTabControl()
-    : m_hParent(NULL), m_hTab(NULL), m_Current(-1), m_hCurrentPage(NULL), m_PageCount(0) {
+    : m_hParent(nullptr), m_hTab(nullptr), m_Current(-1), m_hCurrentPage(nullptr), m_PageCount(0) {
   m_SizeIncrease.cx = 0;
   m_SizeIncrease.cy = 0;
 }
@@ -55,11 +55,11 @@ bool CTabControl::Create(HWND parent, HWND tab, const CResourceModule* module, i
   int largestCx = 0;
   int largestCy = 0;
   bool ok = true;
-  HINSTANCE program = GetModuleHandleW(NULL);
+  HINSTANCE program = GetModuleHandleW(nullptr);
   for (int i = 0; i < count; ++i) {
     CHandle<CResHandleTraits> resource;
     DWORD size = 0;
-    const void* data = NULL;
+    const void* data = nullptr;
     if (!module || !module->LoadResource(static_cast<WORD>(ids[i]), RT_DIALOG, resource, size, data)) {
       ok = false;
       continue;
@@ -89,7 +89,7 @@ bool CTabControl::Create(HWND parent, HWND tab, const CResourceModule* module, i
   int newHeight = adjusted.bottom - adjusted.top;
   if (newWidth < currentWidth) newWidth = currentWidth;
   if (newHeight < currentHeight) newHeight = currentHeight;
-  SetWindowPos(tab, NULL, 0, 0, newWidth, newHeight, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(tab, nullptr, 0, 0, newWidth, newHeight, SWP_NOMOVE | SWP_NOZORDER);
   m_SizeIncrease.cx = newWidth - currentWidth;
   m_SizeIncrease.cy = newHeight - currentHeight;
 
@@ -155,11 +155,11 @@ void CTabControl::SelectPage(int index, bool activate) {
 
 HWND CTabControl::GetControl(int id) const {
   std::map<int, HWND>::const_iterator it = m_Controls.find(id);
-  return it == m_Controls.end() ? NULL : it->second;
+  return it == m_Controls.end() ? nullptr : it->second;
 }
 
 HWND CTabControl::GetPage(int index) const {
-  if (index < 0 || index >= static_cast<int>(m_Pages.size())) return NULL;
+  if (index < 0 || index >= static_cast<int>(m_Pages.size())) return nullptr;
   return m_Pages[index];
 }
 

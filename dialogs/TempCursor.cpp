@@ -1,15 +1,15 @@
 #include "dialogs/TempCursor.h"
 
-CTempCursor::CTempCursor(LPCWSTR id, HINSTANCE module) : m_hPrevious(NULL) { Set(id, module); }
+CTempCursor::CTempCursor(LPCWSTR id, HINSTANCE module) : m_hPrevious(nullptr) { Set(id, module); }
 
-CTempCursor::CTempCursor(WORD id, HINSTANCE module) : m_hPrevious(NULL) { Set(id, module); }
+CTempCursor::CTempCursor(WORD id, HINSTANCE module) : m_hPrevious(nullptr) { Set(id, module); }
 
 CTempCursor::~CTempCursor() { Restore(); }
 
 void CTempCursor::Set(LPCWSTR id, HINSTANCE module) {
   Restore();
   HCURSOR cursor = LoadCursorW(module, id);
-  m_hPrevious = cursor ? SetCursor(cursor) : NULL;
+  m_hPrevious = cursor ? SetCursor(cursor) : nullptr;
 }
 
 void CTempCursor::Set(WORD id, HINSTANCE module) { Set(MAKEINTRESOURCEW(id), module); }
@@ -17,5 +17,5 @@ void CTempCursor::Set(WORD id, HINSTANCE module) { Set(MAKEINTRESOURCEW(id), mod
 void CTempCursor::Restore() {
   if (!m_hPrevious) return;
   SetCursor(m_hPrevious);
-  m_hPrevious = NULL;
+  m_hPrevious = nullptr;
 }

@@ -7,13 +7,13 @@
 class CTempCursor {
 public:
   // id: a resource id of the module, or a system cursor id (IDC_WAIT) with module 0.
-  CTempCursor(LPCWSTR id, HINSTANCE module = NULL);
-  CTempCursor(WORD id, HINSTANCE module = NULL);
+  CTempCursor(LPCWSTR id, HINSTANCE module = nullptr);
+  CTempCursor(WORD id, HINSTANCE module = nullptr);
   virtual ~CTempCursor();  // Restore
 
   // Restores first; a cursor that cannot be loaded leaves nothing to restore.
-  void Set(LPCWSTR id, HINSTANCE module = NULL);
-  void Set(WORD id, HINSTANCE module = NULL);
+  void Set(LPCWSTR id, HINSTANCE module = nullptr);
+  void Set(WORD id, HINSTANCE module = nullptr);
   void Restore();
 
   CTempCursor(const CTempCursor&) = delete;

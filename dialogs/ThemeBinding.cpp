@@ -10,7 +10,7 @@ typedef HRESULT(WINAPI* EnableThemeDialogTextureFunction)(HWND, DWORD);
 // The process-wide binding, filled at the first use.
 class CThemeBinding {
 public:
-  CThemeBinding() : bound(false), isAppThemed(NULL), enableDialogTexture(NULL) {}
+  CThemeBinding() : bound(false), isAppThemed(nullptr), enableDialogTexture(nullptr) {}
   virtual ~CThemeBinding() {}
 
   void Bind() {

@@ -14,7 +14,7 @@ struct CProcessingSettings;
 
 class CContent {
 public:
-  CContent() : m_pContext(NULL), m_pSettings(NULL) {}
+  CContent() : m_pContext(nullptr), m_pSettings(nullptr) {}
   virtual ~CContent() {}
   // Stores both (not owned), then prepares the settings record.
   void Init(CProcessingContext& context, CProcessingSettings& settings);

@@ -23,7 +23,7 @@ void AddArgError(CErrorText& error, UINT id, const std::wstring& arg, const Sour
 // The parameter a qualifier-value argument names, without creating anything; 40116 when
 // there is none.
 CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& context, CParam*& found) {
-  found = NULL;
+  found = nullptr;
   CErrorText error;
   // A qualifier of one short name (the common case in loop bodies) is looked up through a
   // folded copy on the stack, without a parsed path.
@@ -141,7 +141,7 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
       result = argument->value;
       break;
     case PartQualifier: {
-      CParam* found = NULL;
+      CParam* found = nullptr;
       error = FindQualifiedParam(*argument, context, found);
       if (found) result = found->GetValue();
       break;
@@ -166,10 +166,10 @@ CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argum
 
 CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
                              CProcessingContext& context, const CParam*& found) {
-  found = NULL;
+  found = nullptr;
   CErrorText error;
   if (CheckGivenAndValued(function, argument, displayName, false, error)) return error;
-  CParam* param = NULL;
+  CParam* param = nullptr;
   error = FindQualifiedParam(*argument, context, param);
   found = param;
   return error;
@@ -196,7 +196,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
       target.SetValue(argument->value);
       break;
     case PartQualifier: {
-      CParam* found = NULL;
+      CParam* found = nullptr;
       error = FindQualifiedParam(*argument, context, found);
       if (found) target.CopyFrom(*found);
       break;

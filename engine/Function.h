@@ -27,7 +27,7 @@ typedef std::vector<CParsePartHandle> CArgumentList;
 
 class CFunction {
 public:
-  CFunction() : m_pCall(NULL) {}
+  CFunction() : m_pCall(nullptr) {}
   virtual ~CFunction() {}
 
   // Runs the function; the output receives its result. The base outputs nothing.

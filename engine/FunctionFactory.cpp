@@ -123,7 +123,7 @@ bool IsBuiltInFunction(const std::wstring& lcName) { return FindBuiltIn(std::wst
 
 CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
                           CUserFunctions& functions, CFunction*& out) {
-  out = NULL;
+  out = nullptr;
   CErrorText error;
   if (!IsValidName(name)) {
     FunctionName unused;
@@ -161,7 +161,7 @@ CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*
     AddNamedError(error, id, L"[ARG]", part.name, part.position);
     AddNamedError(error, 40120, L"[FUNC]", call.name, call.position);
     delete out;
-    out = NULL;
+    out = nullptr;
     break;
   }
   return error;

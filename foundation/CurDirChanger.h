@@ -12,12 +12,12 @@ public:
   explicit CCurDirChanger(const std::wstring& folder);
   virtual ~CCurDirChanger();
 
-  // Saves the current folder unless one is saved, then enters the folder. NULL does nothing.
+  // Saves the current folder unless one is saved, then enters the folder. nullptr does nothing.
   void Change(const wchar_t* folder);
   void Change(const std::wstring& folder);
   // Enters the folder of the file: the text before the path's last backslash; a drive's
   // root stays the root ("X:\", or "\" for a path directly under the current drive's
-  // root). A path without a backslash, or NULL, does nothing.
+  // root). A path without a backslash, or nullptr, does nothing.
   void ChangeToFileDir(const wchar_t* filePath);
   void ChangeToFileDir(const std::wstring& filePath);
   // Enters the saved folder again, when one is saved; it stays saved.

@@ -16,7 +16,7 @@ public:
   void Attach(HMODULE module);
   void Free();  // FreeLibrary on the held module, if any
   HMODULE GetHandle() const { return m_hModule; }
-  // GetProcAddress; NULL without a module.
+  // GetProcAddress; nullptr without a module.
   FARPROC GetProc(const char* name) const;
   FARPROC GetProc(WORD ordinal) const;
 
@@ -24,5 +24,5 @@ public:
   CDLLLoader& operator=(const CDLLLoader&) = delete;
 
 private:
-  HMODULE m_hModule;  // NULL = none
+  HMODULE m_hModule;  // nullptr = none
 };

@@ -8,7 +8,7 @@
 // Matching against a set that is not case-sensitive uses its digits lower-cased (A-Z only).
 class CDigitSet {
 public:
-  CDigitSet(const wchar_t* digits, bool caseSensitive);  // NULL = no digits
+  CDigitSet(const wchar_t* digits, bool caseSensitive);  // nullptr = no digits
   virtual ~CDigitSet();
 
   bool IsCaseSensitive() const { return m_CaseSensitive; }

@@ -21,35 +21,35 @@ struct CIHVHandleTraits {
 
 struct CGDIHandleTraits {
   typedef HGDIOBJ Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return DeleteObject(h) != FALSE; }
   enum { kCanShare = 0 };
 };
 
 struct CRGNHandleTraits {
   typedef HRGN Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return DeleteObject(h) != FALSE; }
   enum { kCanShare = 1 };
 };
 
 struct CResHandleTraits {
   typedef HGLOBAL Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return FreeResource(h) != FALSE; }
   enum { kCanShare = 0 };
 };
 
 struct CIconHandleTraits {
   typedef HICON Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return DestroyIcon(h) != FALSE; }
   enum { kCanShare = 0 };
 };
 
 struct CMenuHandleTraits {
   typedef HMENU Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return DestroyMenu(h) != FALSE; }
   enum { kCanShare = 0 };
 };
@@ -57,7 +57,7 @@ struct CMenuHandleTraits {
 // A mutex is released before its handle is closed; both calls are always made.
 struct CMutexHandleTraits {
   typedef HANDLE Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) {
     bool released = ReleaseMutex(h) != FALSE;
     bool closed = CloseHandle(h) != FALSE;
@@ -68,7 +68,7 @@ struct CMutexHandleTraits {
 
 struct CCursorHandleTraits {
   typedef HCURSOR Type;
-  static Type Invalid() { return NULL; }
+  static Type Invalid() { return nullptr; }
   static bool Close(Type h) { return DestroyCursor(h) != FALSE; }
   enum { kCanShare = 0 };
 };
@@ -108,7 +108,7 @@ public:
   bool Release(bool reuse, bool close) {
     bool ok = true;
     if (--m_pBlock->count > 0) {
-      m_pBlock = reuse ? new Block(Traits::Invalid()) : NULL;
+      m_pBlock = reuse ? new Block(Traits::Invalid()) : nullptr;
       return ok;
     }
     if (close && m_pBlock->handle != Traits::Invalid()) ok = Traits::Close(m_pBlock->handle);
@@ -117,7 +117,7 @@ public:
       m_pBlock->count = 1;
     } else {
       delete m_pBlock;
-      m_pBlock = NULL;
+      m_pBlock = nullptr;
     }
     return ok;
   }

@@ -69,15 +69,15 @@ long CINISetting::GetLong(long defaultValue) const {
 }
 
 unsigned long CINISetting::GetULong(unsigned long defaultValue) const {
-  return m_Value.empty() ? defaultValue : wcstoul(m_Value.c_str(), NULL, 10);
+  return m_Value.empty() ? defaultValue : wcstoul(m_Value.c_str(), nullptr, 10);
 }
 
 int64_t CINISetting::GetInt64(int64_t defaultValue) const {
-  return m_Value.empty() ? defaultValue : int64_t(_wcstoi64(m_Value.c_str(), NULL, 10));
+  return m_Value.empty() ? defaultValue : int64_t(_wcstoi64(m_Value.c_str(), nullptr, 10));
 }
 
 uint64_t CINISetting::GetUInt64(uint64_t defaultValue) const {
-  return m_Value.empty() ? defaultValue : uint64_t(_wcstoui64(m_Value.c_str(), NULL, 10));
+  return m_Value.empty() ? defaultValue : uint64_t(_wcstoui64(m_Value.c_str(), nullptr, 10));
 }
 
 double CINISetting::GetDouble(double defaultValue) const {
@@ -149,7 +149,7 @@ CINISetting* CINISection::GetSetting(const std::wstring& name, bool create) {
   std::wstring key = MakeIniKey(name);
   auto found = m_Settings.find(key);
   if (found != m_Settings.end()) return found->second.get();
-  if (!create) return NULL;
+  if (!create) return nullptr;
   CINISetting* setting = new CINISetting(name);
   m_Settings.emplace(std::move(key), std::unique_ptr<CINISetting>(setting));
   return setting;
@@ -198,7 +198,7 @@ CINISection* CINIFile::GetSection(const std::wstring& name, bool create) {
   std::wstring key = MakeIniKey(name);
   auto found = m_Sections.find(key);
   if (found != m_Sections.end()) return found->second.get();
-  if (!create) return NULL;
+  if (!create) return nullptr;
   CINISection* section = new CINISection(name);
   m_Sections.emplace(std::move(key), std::unique_ptr<CINISection>(section));
   return section;
@@ -225,7 +225,7 @@ std::wstring CINIFile::ToText() const {
 
 // A header is at least "[x]"; other lines need a current section and a name before "=".
 void CINIFile::Parse(const std::wstring& text) {
-  CINISection* current = NULL;
+  CINISection* current = nullptr;
   for (const std::wstring& line : SplitLines(text)) {
     const size_t n = line.size();
     if (n >= 3 && line[0] == L'[' && line[n - 1] == L']') {

@@ -40,7 +40,7 @@ public:
   // By the first character: 0 F N f n false, 1 T Y t y true, anything else the default.
   bool GetBool(bool defaultValue) const;
 
-  void SetValue(const wchar_t* value);  // NULL stores the empty text
+  void SetValue(const wchar_t* value);  // nullptr stores the empty text
   void SetValue(const std::wstring& value);
   void SetLong(long value);  // decimal
   void SetULong(unsigned long value);
@@ -65,7 +65,7 @@ public:
   const std::wstring& GetName() const { return m_Name; }
 
   // The setting of that name in any case; a missing one is created under this spelling
-  // when create is set, else NULL. The pointer lives until the section is destroyed or
+  // when create is set, else nullptr. The pointer lives until the section is destroyed or
   // DeleteAllSettings runs.
   CINISetting* GetSetting(const wchar_t* name, bool create);
   CINISetting* GetSetting(const std::wstring& name, bool create);
@@ -94,7 +94,7 @@ public:
   // held is cleared). The mark found, else the default type, becomes the stored encoding
   // once the file was read whole. True when it was opened, read whole and decoded.
   bool Load(const wchar_t* path, uint32_t defaultType);
-  // Writes the whole model in the encoding to the path (NULL = the stored path); a named
+  // Writes the whole model in the encoding to the path (nullptr = the stored path); a named
   // path becomes the stored one after success. The text goes to a new file beside the
   // target, which then replaces it, so a failed save leaves the old file as it was. False
   // for a failed or lossy encoding or any file error (the last Windows error tells which).

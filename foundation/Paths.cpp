@@ -14,7 +14,7 @@ std::wstring GetFolderOfPath(const std::wstring& path) {
 bool MakeFullPath(std::wstring& path) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    DWORD length = GetFullPathNameW(path.c_str(), DWORD(buffer.size()), &buffer[0], NULL);
+    DWORD length = GetFullPathNameW(path.c_str(), DWORD(buffer.size()), &buffer[0], nullptr);
     if (length == 0) return false;
     if (length < buffer.size()) {
       buffer.resize(length);
@@ -33,7 +33,7 @@ bool GetFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
   if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
   CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL));
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return file.IsValid() && GetFileInformationByHandle(file.Get(), &info);
 }
 

@@ -2,7 +2,7 @@
 
 namespace {
 
-HMODULE ResolveModule(HMODULE module) { return module ? module : GetModuleHandleW(NULL); }
+HMODULE ResolveModule(HMODULE module) { return module ? module : GetModuleHandleW(nullptr); }
 
 bool LoadFromModule(HMODULE module, WORD id, LPCWSTR type, CHandle<CResHandleTraits>& res,
                     DWORD& size, const void*& data) {
@@ -26,10 +26,10 @@ CResourceModule* g_pCurrentResourceModule = nullptr;
 
 }  // namespace
 
-CResourceModule::CResourceModule() : m_hModule(ResolveModule(NULL)), m_hFallback(NULL) {}
+CResourceModule::CResourceModule() : m_hModule(ResolveModule(nullptr)), m_hFallback(nullptr) {}
 
 CResourceModule::CResourceModule(HMODULE module)
-    : m_hModule(ResolveModule(module)), m_hFallback(NULL) {}
+    : m_hModule(ResolveModule(module)), m_hFallback(nullptr) {}
 
 CResourceModule::CResourceModule(HMODULE module, HMODULE fallback)
     : m_hModule(ResolveModule(module)), m_hFallback(ResolveModule(fallback)) {}

@@ -17,7 +17,7 @@ public:
   void SetFallbackModule(HMODULE fallback);  // stored unchanged: 0 = none
   HMODULE GetModule() const { return m_hModule; }
   HMODULE GetFallbackModule() const { return m_hFallback; }
-  bool HasFallbackModule() const { return m_hFallback != NULL; }
+  bool HasFallbackModule() const { return m_hFallback != nullptr; }
 
   // Finds resource id of the type in the primary module, then in the fallback. On success
   // the loaded handle goes to res, and size and data receive the locked resource; on

@@ -89,7 +89,7 @@ void Start() {
   static const size_t kMB = size_t(1) << 20;
   static const size_t kSizes[] = {sizeof(void*) >= 8 ? size_t(64) << 30 : 512 * kMB, 256 * kMB, 64 * kMB};
   for (size_t size : kSizes) {
-    void* range = VirtualAlloc(NULL, size, MEM_RESERVE, PAGE_NOACCESS);
+    void* range = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
     if (!range) continue;
     unsigned char* classes = static_cast<unsigned char*>(std::calloc(size >> kPageBits, 1));
     if (!classes) {
@@ -112,7 +112,7 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
   bool ok = g_Used + kPageSize <= g_RangeSize;
   if (ok && g_Used + kPageSize > g_Committed) {
     const size_t step = g_RangeSize - g_Committed < kCommitStep ? g_RangeSize - g_Committed : kCommitStep;
-    ok = VirtualAlloc(base + g_Committed, step, MEM_COMMIT, PAGE_READWRITE) != NULL;
+    ok = VirtualAlloc(base + g_Committed, step, MEM_COMMIT, PAGE_READWRITE) != nullptr;
     if (ok) g_Committed += step;
   }
   size_t page = 0;

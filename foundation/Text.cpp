@@ -101,7 +101,7 @@ void CText::ReplaceMany(std::initializer_list<Fill> fills, bool firstOnly) {
   size_t i = 0;
   const size_t n = m_Text.size();
   while (i < n) {
-    const Fill* hit = NULL;
+    const Fill* hit = nullptr;
     size_t hitIndex = 0;
     if (!pending.empty()) {
       for (size_t k = 0; k < pending.size(); ++k) {
@@ -131,11 +131,11 @@ void CText::ReplaceWithSystemError(const wchar_t* placeholder, DWORD code,
   _ultow(code, digits, 10);
   std::wstring description(digits);
   description += L" - ";
-  wchar_t* systemText = NULL;
+  wchar_t* systemText = nullptr;
   DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                                     FORMAT_MESSAGE_FROM_SYSTEM,
-                                NULL, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                reinterpret_cast<LPWSTR>(&systemText), 0, NULL);
+                                nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                                reinterpret_cast<LPWSTR>(&systemText), 0, nullptr);
   if (length != 0 && systemText) {
     description.append(systemText, length);
   } else if (fallback) {

@@ -15,7 +15,7 @@ class CText {
 public:
   CText(UINT id, const wchar_t* defaultText);
   CText(UINT id, const CResourceModule& module, const wchar_t* defaultText);
-  CText(const wchar_t* text);  // NULL gives the empty text
+  CText(const wchar_t* text);  // nullptr gives the empty text
   CText(const std::wstring& text);
   CText(const CText& other);
   virtual ~CText();

@@ -16,7 +16,7 @@ const ByteOrderMark g_ByteOrderMarks[kEncodingTypeCount] = {
 };
 
 const ByteOrderMark* GetByteOrderMark(uint32_t type) {
-  return type < kEncodingTypeCount ? &g_ByteOrderMarks[type] : NULL;
+  return type < kEncodingTypeCount ? &g_ByteOrderMarks[type] : nullptr;
 }
 
 const wchar_t* GetEncodingDisplayName(uint32_t type) {
@@ -110,7 +110,7 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
     const bool ansi = type == kEncodingAscii;
     int count = WideCharToMultiByte(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? WC_NO_BEST_FIT_CHARS : 0,
                                     text, int(units), &result.bytes[markLength],
-                                    capacity - int(markLength), NULL, ansi ? &usedDefault : NULL);
+                                    capacity - int(markLength), nullptr, ansi ? &usedDefault : nullptr);
     if (count <= 0) {
       result.success = false;
       result.bytes.clear();

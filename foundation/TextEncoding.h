@@ -25,7 +25,7 @@ struct ByteOrderMark {
 // The marks of the types 0 to 3, in type order; detection walks it in this order.
 extern const ByteOrderMark g_ByteOrderMarks[kEncodingTypeCount];
 
-// The type's row of the table, or NULL for an unknown type.
+// The type's row of the table, or nullptr for an unknown type.
 const ByteOrderMark* GetByteOrderMark(uint32_t type);
 
 // The name messages show for a type: "ASCII", "UTF-8", "UTF-16", "UTF-16 BE"; "" when unknown.

@@ -20,7 +20,7 @@ bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
     const char* data = static_cast<const char*>(pieces[i].data);
     for (size_t done = 0; done < pieces[i].size;) {
       DWORD written = 0;
-      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, NULL)) return false;
+      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, nullptr)) return false;
       if (written == 0) {
         SetLastError(ERROR_WRITE_FAULT);
         return false;
@@ -35,8 +35,8 @@ bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, size_t padding) {
   bytes.clear();
-  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.Get(), &size)) return false;
@@ -54,7 +54,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, size_t padding)
   size_t done = 0;
   while (done < wanted) {
     DWORD got = 0;
-    if (!ReadFile(file.Get(), &bytes[done], PieceSize(wanted - done), &got, NULL)) {
+    if (!ReadFile(file.Get(), &bytes[done], PieceSize(wanted - done), &got, nullptr)) {
       bytes.clear();
       return false;
     }
@@ -80,8 +80,8 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces
   bool written;
   DWORD error = ERROR_SUCCESS;
   {
-    CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, NULL));
+    CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return kFileNotCreated;
     written = WritePieces(file.Get(), pieces, count);
     if (!written) error = GetLastError();

@@ -24,7 +24,7 @@ bool IsBase64Blank(wchar_t c) { return c == L'\t' || c == L'\n' || c == L'\r' ||
 
 }  // namespace
 
-XmlBase64::XmlBase64() : m_Buffer(NULL), m_Capacity(0) {}
+XmlBase64::XmlBase64() : m_Buffer(nullptr), m_Capacity(0) {}
 
 XmlBase64::~XmlBase64() { free(m_Buffer); }
 
@@ -38,13 +38,13 @@ bool XmlBase64::Reserve(size_t bytes) {
 }
 
 const wchar_t* XmlBase64::Encode(const unsigned char* data, int count, bool lineBreaks) {
-  if (count < 0 || (count > 0 && !data)) return NULL;
+  if (count < 0 || (count > 0 && !data)) return nullptr;
   // Room for every group, every line break (one per full 18 groups, the last group
   // included) and the NUL.
   uint64_t groups = (uint64_t(count) + 2) / 3;
   uint64_t characters = groups * 4 + (lineBreaks ? groups / GroupsPerLine : 0) + 1;
   if (characters > SIZE_MAX / sizeof(wchar_t) || !Reserve(size_t(characters) * sizeof(wchar_t)))
-    return NULL;
+    return nullptr;
   wchar_t* out = reinterpret_cast<wchar_t*>(m_Buffer);
   size_t o = 0;
   int groupsOnLine = 0;
@@ -95,11 +95,11 @@ const unsigned char* XmlBase64::Decode(const wchar_t* text, int* length, int* co
   if (length) *length = 0;
   if (size == 0) {
     if (code) *code = sizeCode;
-    return NULL;
+    return nullptr;
   }
   if (!Reserve(size_t(size))) {
     if (code) *code = XmlErrorOutOfMemory;
-    return NULL;
+    return nullptr;
   }
   int result = XmlErrorNone;
   int written = 0;
@@ -120,7 +120,7 @@ const unsigned char* XmlBase64::Decode(const wchar_t* text, int* length, int* co
     int value = *p <= 255 ? SymbolValue(*p) : -1;
     if (value < 0) {
       if (code) *code = XmlErrorBase64IllegalChar;
-      return NULL;
+      return nullptr;
     }
     bits = (bits << 6) | uint32_t(value);
     if (++symbols == 4) {
@@ -147,7 +147,7 @@ const unsigned char* XmlBase64::Decode(const wchar_t* text, int* length, int* co
   }
   if (tooMuch) {
     if (code) *code = XmlErrorBase64BufferTooSmall;
-    return NULL;
+    return nullptr;
   }
   if (length) *length = written;
   if (code) *code = result;

@@ -46,7 +46,7 @@ double XmlTextToDouble(const wchar_t* text, double defaultValue) {
     }
   }
   number[n] = 0;
-  return strtod(number, NULL);
+  return strtod(number, nullptr);
 }
 
 const wchar_t* XmlTextOrDefault(const wchar_t* text, const wchar_t* defaultValue) {
@@ -54,16 +54,16 @@ const wchar_t* XmlTextOrDefault(const wchar_t* text, const wchar_t* defaultValue
 }
 
 wchar_t* MultiByteToXmlText(const char* bytes, int type) {
-  if (!bytes) return NULL;
+  if (!bytes) return nullptr;
   UINT codePage = type == 1 ? CP_UTF8 : CP_ACP;
   DWORD flags = type == 1 ? 0 : MB_PRECOMPOSED;
-  int count = MultiByteToWideChar(codePage, flags, bytes, -1, NULL, 0);
-  if (count <= 0) return NULL;
+  int count = MultiByteToWideChar(codePage, flags, bytes, -1, nullptr, 0);
+  if (count <= 0) return nullptr;
   wchar_t* text = static_cast<wchar_t*>(malloc(size_t(count) * sizeof(wchar_t)));
-  if (!text) return NULL;
+  if (!text) return nullptr;
   if (MultiByteToWideChar(codePage, flags, bytes, -1, text, count) != count) {
     free(text);
-    return NULL;
+    return nullptr;
   }
   return text;
 }

@@ -7,11 +7,11 @@
 #include "xml/XmlNodeRecord.h"
 
 XmlOptions g_XmlOptions = {true, true, true, 1};
-const XmlClearEntry g_EmptyXmlClear = {NULL, NULL, NULL};
-const XmlAttributeEntry g_EmptyXmlAttribute = {NULL, NULL};
+const XmlClearEntry g_EmptyXmlClear = {nullptr, nullptr, nullptr};
+const XmlAttributeEntry g_EmptyXmlAttribute = {nullptr, nullptr};
 
 wchar_t* XmlCopyText(const wchar_t* text, int length) {
-  if (!text) return NULL;
+  if (!text) return nullptr;
   return XmlCopySpan(text, length < 0 ? wcslen(text) : size_t(length));
 }
 
@@ -35,7 +35,7 @@ CXmlNode::CXmlNode(const CXmlNode& other) : m_Record(other.m_Record) {
 }
 
 CXmlNode::CXmlNode(CXmlNode&& other) noexcept : m_Record(other.m_Record) {
-  other.m_Record = NULL;
+  other.m_Record = nullptr;
 }
 
 CXmlNode& CXmlNode::operator=(const CXmlNode& other) {
@@ -52,7 +52,7 @@ CXmlNode& CXmlNode::operator=(CXmlNode&& other) noexcept {
   if (this != &other) {
     XmlNodeRecord* old = m_Record;
     m_Record = other.m_Record;
-    other.m_Record = NULL;
+    other.m_Record = nullptr;
     XmlReleaseRecord(old);
   }
   return *this;
@@ -62,13 +62,13 @@ CXmlNode::~CXmlNode() { Release(); }
 
 void CXmlNode::Release() {
   XmlNodeRecord* old = m_Record;
-  m_Record = NULL;
+  m_Record = nullptr;
   XmlReleaseRecord(old);
 }
 
 // ---- Reading
 
-const wchar_t* CXmlNode::GetName() const { return m_Record ? m_Record->name : NULL; }
+const wchar_t* CXmlNode::GetName() const { return m_Record ? m_Record->name : nullptr; }
 int CXmlNode::GetChildCount() const { return m_Record ? m_Record->childCount : 0; }
 int CXmlNode::GetAttributeCount() const { return m_Record ? m_Record->attributeCount : 0; }
 int CXmlNode::GetTextCount() const { return m_Record ? m_Record->textCount : 0; }
@@ -84,7 +84,7 @@ CXmlNode CXmlNode::GetChild(int index) const {
 }
 
 const wchar_t* CXmlNode::GetText(int index) const {
-  if (!m_Record || index < 0 || index >= m_Record->textCount) return NULL;
+  if (!m_Record || index < 0 || index >= m_Record->textCount) return nullptr;
   return m_Record->texts[index];
 }
 
@@ -140,19 +140,19 @@ CXmlNode CXmlNode::AddChild(const wchar_t* name, bool isDeclaration, int positio
 const wchar_t* CXmlNode::AddTextOwned(wchar_t* text, int position, int growthStep) {
   if (!m_Record || !text) {
     free(text);
-    return NULL;
+    return nullptr;
   }
   return XmlAddTextRecord(m_Record, text, position, growthStep);
 }
 
 const wchar_t* CXmlNode::AddText(const wchar_t* text, int position) {
-  if (!m_Record || !text) return NULL;
+  if (!m_Record || !text) return nullptr;
   return AddTextOwned(XmlCopyText(text), position, 0);
 }
 
 const XmlAttributeEntry* CXmlNode::AddAttributeOwned(wchar_t* name, wchar_t* value,
                                                      int growthStep) {
-  XmlAttributeEntry* entry = NULL;
+  XmlAttributeEntry* entry = nullptr;
   if (!m_Record || !name) {
     free(name);
     free(value);
@@ -177,7 +177,7 @@ const XmlAttributeEntry* CXmlNode::AddAttribute(const wchar_t* name, const wchar
 const XmlClearEntry* CXmlNode::AddClearOwned(wchar_t* value, const wchar_t* openTag,
                                              const wchar_t* closeTag, int position,
                                              int growthStep) {
-  XmlClearEntry* entry = NULL;
+  XmlClearEntry* entry = nullptr;
   if (!m_Record || !value)
     free(value);
   else

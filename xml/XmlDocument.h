@@ -4,7 +4,7 @@
 //
 // Plain style: texts and arrays handed in or added are heap blocks (malloc/free); a parsed
 // element keeps its own in one block (XmlNodeRecord.h), which edits respect. Nothing is
-// thrown; failures show as the empty node, NULL, the empty entries or an error code. Texts
+// thrown; failures show as the empty node, nullptr, the empty entries or an error code. Texts
 // are wide, NUL-terminated. Names compare with only A-Z folded.
 // Single-threaded: counts are plain integers, options and empty objects are process-wide.
 #pragma once
@@ -62,7 +62,7 @@ struct XmlClearEntry {
   const wchar_t* closeTag;
 };
 
-// value is NULL for an attribute written without "=".
+// value is nullptr for an attribute written without "=".
 struct XmlAttributeEntry {
   wchar_t* name;
   wchar_t* value;
@@ -101,7 +101,7 @@ struct XmlContentEntry;
 // removed or the record's array of that kind grows (entry pointers) or the record is freed.
 class CXmlNode {
 public:
-  CXmlNode() : m_Record(NULL) {}
+  CXmlNode() : m_Record(nullptr) {}
   CXmlNode(const CXmlNode& other);
   CXmlNode(CXmlNode&& other) noexcept;
   CXmlNode& operator=(const CXmlNode& other);
@@ -114,7 +114,7 @@ public:
   bool IsSameNode(const CXmlNode& other) const { return m_Record == other.m_Record; }
 
   // ---- Reading; all accept the empty node and out-of-range indexes.
-  const wchar_t* GetName() const;  // NULL for the empty node and a nameless node
+  const wchar_t* GetName() const;  // nullptr for the empty node and a nameless node
   int GetChildCount() const;
   int GetAttributeCount() const;
   int GetTextCount() const;
@@ -128,17 +128,17 @@ public:
   XmlClearEntry GetClear(int index) const;
   CXmlNode GetParent() const;
   bool IsDeclaration() const;
-  bool IsEmpty() const { return m_Record == NULL; }
+  bool IsEmpty() const { return m_Record == nullptr; }
 
-  // ---- Building. Texts are copied (NULL stays NULL). position is an order position among
+  // ---- Building. Texts are copied (nullptr stays nullptr). position is an order position among
   // children, texts and clears (-1 or beyond the end = append).
   static CXmlNode CreateTopNode(const wchar_t* name, bool isDeclaration = false);
   CXmlNode AddChild(const wchar_t* name, bool isDeclaration = false, int position = -1);
   const wchar_t* AddText(const wchar_t* text, int position = -1);
   const XmlAttributeEntry* AddAttribute(const wchar_t* name, const wchar_t* value);
-  // NULL tags become "<![CDATA[" and "]]>".
-  const XmlClearEntry* AddClear(const wchar_t* value, const wchar_t* openTag = NULL,
-                                const wchar_t* closeTag = NULL, int position = -1);
+  // nullptr tags become "<![CDATA[" and "]]>".
+  const XmlClearEntry* AddClear(const wchar_t* value, const wchar_t* openTag = nullptr,
+                                const wchar_t* closeTag = nullptr, int position = -1);
 
   // Forms that take texts allocated with malloc (or XmlCopyText) into the record's
   // ownership; they are freed at once when nothing is added. growthStep: see XmlReserve.
@@ -152,32 +152,32 @@ public:
   // ---- Parsing: the tree of the text, or the empty node for codes above 2. A text with one
   // top-level element and nothing else gives that element; otherwise the nameless root
   // holding the top-level items. firstTag (not empty) selects that element of the result.
-  static CXmlNode ParseText(const wchar_t* text, const wchar_t* firstTag = NULL,
-                            XmlParseResult* result = NULL);
+  static CXmlNode ParseText(const wchar_t* text, const wchar_t* firstTag = nullptr,
+                            XmlParseResult* result = nullptr);
 
   // ---- Writing: a new NUL-terminated text (free it with FreeXmlText), indented with one
   // tab per level when format is set and TrimWhiteSpace is on, else compact; its length
-  // without the NUL goes to length. The empty node gives NULL and 0.
-  static wchar_t* CreateXmlText(const CXmlNode& node, bool format, int* length = NULL);
+  // without the NUL goes to length. The empty node gives nullptr and 0.
+  static wchar_t* CreateXmlText(const CXmlNode& node, bool format, int* length = nullptr);
 
   // ---- Search; names compare with A-Z folded. index (in and out): where to start, set to
   // the found position + 1.
   bool IsAttributeSet(const wchar_t* name) const;
-  const wchar_t* GetAttributeByName(const wchar_t* name, int* index = NULL) const;
+  const wchar_t* GetAttributeByName(const wchar_t* name, int* index = nullptr) const;
   const wchar_t* GetAttributeByName(const wchar_t* name, int occurrence) const;
-  CXmlNode GetChildByName(const wchar_t* name, int* index = NULL) const;
+  CXmlNode GetChildByName(const wchar_t* name, int* index = nullptr) const;
   // occurrence 0 or more: the (occurrence+1)-th such child; negative: the last one.
   CXmlNode GetChildByName(const wchar_t* name, int occurrence) const;
   int CountChildrenByName(const wchar_t* name) const;
   // The next child named childName with an attribute attributeName (of that value, when not
-  // NULL; an attribute of that name without a value ends the test of that child).
+  // nullptr; an attribute of that name without a value ends the test of that child).
   CXmlNode GetChildWithAttribute(const wchar_t* childName, const wchar_t* attributeName,
-                                 const wchar_t* attributeValue = NULL, int* index = NULL) const;
+                                 const wchar_t* attributeValue = nullptr, int* index = nullptr) const;
   // Item i: the attributes first, then the items in document order; kind XmlItemNone past
   // the end and for the empty node.
   XmlContentEntry EnumContents(int i) const;
 
-  // ---- Positions. IndexOf*: the index of the item stored at that very pointer (NULL gives 0
+  // ---- Positions. IndexOf*: the index of the item stored at that very pointer (nullptr gives 0
   // when there is such an item), -1 when none. PositionOf*: the item's order position, -1
   // when not found; an index beyond the last item means the last, a negative one -1.
   int IndexOfText(const wchar_t* text) const;
@@ -186,10 +186,10 @@ public:
   int PositionOfText(const wchar_t* text) const;
   int PositionOfClear(int index) const;
   int PositionOfClear(const wchar_t* value) const;
-  int PositionOfClear(const XmlClearEntry* entry) const;  // NULL = item 0
+  int PositionOfClear(const XmlClearEntry* entry) const;  // nullptr = item 0
   int PositionOfChild(int index) const;
   int PositionOfChild(const CXmlNode& child) const;
-  int PositionOfChild(const wchar_t* name, int occurrence) const;  // NULL name: by index
+  int PositionOfChild(const wchar_t* name, int occurrence) const;  // nullptr name: by index
 
   // ---- Deleting; an item out of range or not found changes nothing.
   void DeleteAttribute(int index);
@@ -206,7 +206,7 @@ public:
 
   // ---- Updating. Copying forms copy the new texts first, so an item's own text may be
   // passed; Owned forms take malloc'ed texts. A replaced text is freed unless it is the
-  // very same pointer. The result points at the stored entry or text, NULL when nothing
+  // very same pointer. The result points at the stored entry or text, nullptr when nothing
   // was stored.
   // Attribute index: replaces its value, and its name when newName is given; out of range
   // adds newName=newValue when newName is given.
@@ -267,13 +267,13 @@ struct XmlContentEntry {
 
 // The text of an error code; "Unknown" for any other value.
 const wchar_t* GetXmlErrorText(int code);
-// Frees a text of CXmlNode::CreateXmlText (or of XmlCopyText); NULL is allowed.
+// Frees a text of CXmlNode::CreateXmlText (or of XmlCopyText); nullptr is allowed.
 void FreeXmlText(wchar_t* text);
 // Writes text with & < > " ' as entities to destination (room for GetXmlEncodedLength(text)
 // + 1 characters) and ends it with a NUL; returns the characters written without the NUL.
 size_t EncodeXmlEntities(wchar_t* destination, const wchar_t* text);
 size_t GetXmlEncodedLength(const wchar_t* text);
-// A malloc'ed copy of length characters (-1 = up to the NUL) plus a NUL; NULL for NULL.
+// A malloc'ed copy of length characters (-1 = up to the NUL) plus a NUL; nullptr for nullptr.
 wchar_t* XmlCopyText(const wchar_t* text, int length = -1);
 // Sets the flags, and the multibyte encoding when it is not 0; returns 0.
 int SetXmlOptions(int multiByteEncoding, bool autoDetectFileEncoding, bool trimWhiteSpace,

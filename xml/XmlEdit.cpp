@@ -55,14 +55,14 @@ bool CopyPair(const wchar_t* a, const wchar_t* b, wchar_t*& aCopy, wchar_t*& bCo
 
 // A copy of the record without its children (room made for them, none filled).
 XmlNodeRecord* CopyRecordShallow(const XmlNodeRecord* source) {
-  XmlNodeRecord* copy = XmlNewRecord(NULL, source->isDeclaration);
-  if (!copy) return NULL;
-  bool ok = !source->name || (copy->name = XmlCopyText(source->name)) != NULL;
+  XmlNodeRecord* copy = XmlNewRecord(nullptr, source->isDeclaration);
+  if (!copy) return nullptr;
+  bool ok = !source->name || (copy->name = XmlCopyText(source->name)) != nullptr;
   int total = XmlItemCount(source);
   if (ok && source->attributeCount > 0) {
     copy->attributes = static_cast<XmlAttributeEntry*>(
         malloc(size_t(source->attributeCount) * sizeof(XmlAttributeEntry)));
-    ok = copy->attributes != NULL;
+    ok = copy->attributes != nullptr;
     copy->attributeCapacity = ok ? source->attributeCount : 0;
     for (int i = 0; ok && i < source->attributeCount; ++i) {
       const XmlAttributeEntry& from = source->attributes[i];
@@ -73,29 +73,29 @@ XmlNodeRecord* CopyRecordShallow(const XmlNodeRecord* source) {
   }
   if (ok && source->textCount > 0) {
     copy->texts = static_cast<wchar_t**>(malloc(size_t(source->textCount) * sizeof(wchar_t*)));
-    ok = copy->texts != NULL;
+    ok = copy->texts != nullptr;
     copy->textCapacity = ok ? source->textCount : 0;
     for (int i = 0; ok && i < source->textCount; ++i) {
       copy->texts[i] = XmlCopyText(source->texts[i]);
-      ok = copy->texts[i] != NULL || !source->texts[i];
+      ok = copy->texts[i] != nullptr || !source->texts[i];
       if (ok) copy->textCount = i + 1;
     }
   }
   if (ok && source->clearCount > 0) {
     copy->clears =
         static_cast<XmlClearEntry*>(malloc(size_t(source->clearCount) * sizeof(XmlClearEntry)));
-    ok = copy->clears != NULL;
+    ok = copy->clears != nullptr;
     copy->clearCapacity = ok ? source->clearCount : 0;
     for (int i = 0; ok && i < source->clearCount; ++i) {
       copy->clears[i] = source->clears[i];  // the tags are shared
       copy->clears[i].value = XmlCopyText(source->clears[i].value);
-      ok = copy->clears[i].value != NULL || !source->clears[i].value;
+      ok = copy->clears[i].value != nullptr || !source->clears[i].value;
       if (ok) copy->clearCount = i + 1;
     }
   }
   if (ok && total > 0) {
     copy->order = static_cast<int*>(malloc(size_t(total) * sizeof(int)));
-    ok = copy->order != NULL;
+    ok = copy->order != nullptr;
     if (ok) {
       memcpy(copy->order, source->order, size_t(total) * sizeof(int));
       copy->orderCapacity = total;
@@ -104,12 +104,12 @@ XmlNodeRecord* CopyRecordShallow(const XmlNodeRecord* source) {
   if (ok && source->childCount > 0) {
     copy->children = static_cast<XmlNodeRecord**>(
         malloc(size_t(source->childCount) * sizeof(XmlNodeRecord*)));
-    ok = copy->children != NULL;
+    ok = copy->children != nullptr;
     copy->childCapacity = ok ? source->childCount : 0;
   }
   if (!ok) {
     XmlFreeRecord(copy);
-    return NULL;
+    return nullptr;
   }
   return copy;
 }
@@ -132,7 +132,7 @@ void CXmlNode::DeleteAttribute(int index) {
           size_t(m_Record->attributeCount - index - 1) * sizeof(XmlAttributeEntry));
   if (--m_Record->attributeCount == 0) {
     XmlFreeBlock(m_Record, m_Record->attributes);
-    m_Record->attributes = NULL;
+    m_Record->attributes = nullptr;
     m_Record->attributeCapacity = 0;
   }
 }
@@ -188,7 +188,7 @@ void CXmlNode::DeleteNodeContent() {
   while (pending) {
     XmlNodeRecord* current = pending;
     pending = current->parent;
-    current->parent = NULL;
+    current->parent = nullptr;
     for (int i = 0; i < current->childCount; ++i) {
       XmlNodeRecord* child = current->children[i];
       --child->referenceCount;
@@ -215,7 +215,7 @@ const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar
   if (m_Record && newName) return XmlAddAttributeRecord(m_Record, newName, newValue, 0);
   free(newValue);
   free(newName);
-  return NULL;
+  return nullptr;
 }
 
 const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar_t* newName,
@@ -223,14 +223,14 @@ const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar
   if (!m_Record) {
     free(newValue);
     free(newName);
-    return NULL;
+    return nullptr;
   }
   int index = FindAttributeByName(m_Record, name);
   if (index < 0 && !newName && name) {
     newName = XmlCopyText(name);  // added under the looked-up name
     if (!newName) {
       free(newValue);
-      return NULL;
+      return nullptr;
     }
   }
   return UpdateAttributeOwned(newValue, newName, index);
@@ -239,50 +239,50 @@ const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar
 const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue,
                                                    const wchar_t* newName, int index) {
   wchar_t *value, *name;
-  if (!m_Record || !CopyPair(newValue, newName, value, name)) return NULL;
+  if (!m_Record || !CopyPair(newValue, newName, value, name)) return nullptr;
   return UpdateAttributeOwned(value, name, index);
 }
 
 const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue,
                                                    const wchar_t* newName, const wchar_t* name) {
   wchar_t *value, *nameCopy;
-  if (!m_Record || !CopyPair(newValue, newName, value, nameCopy)) return NULL;
+  if (!m_Record || !CopyPair(newValue, newName, value, nameCopy)) return nullptr;
   return UpdateAttributeOwned(value, nameCopy, name);
 }
 
 const XmlClearEntry* CXmlNode::UpdateClearOwned(wchar_t* newValue, int index) {
   if (!m_Record || !newValue) {
     free(newValue);
-    return NULL;
+    return nullptr;
   }
   if (index >= 0 && index < m_Record->clearCount) {
     ReplaceText(m_Record, m_Record->clears[index].value, newValue);
     return &m_Record->clears[index];
   }
-  return XmlAddClearRecord(m_Record, newValue, NULL, NULL, -1, 0);
+  return XmlAddClearRecord(m_Record, newValue, nullptr, nullptr, -1, 0);
 }
 
 const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue, int index) {
-  if (!m_Record || !newValue) return NULL;
+  if (!m_Record || !newValue) return nullptr;
   wchar_t* copy = XmlCopyText(newValue);
-  return copy ? UpdateClearOwned(copy, index) : NULL;
+  return copy ? UpdateClearOwned(copy, index) : nullptr;
 }
 
 const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue, const wchar_t* oldValue) {
-  if (!m_Record) return NULL;
+  if (!m_Record) return nullptr;
   return UpdateClear(newValue, FindClearPointer(m_Record, oldValue));
 }
 
 const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue,
                                            const XmlClearEntry* oldEntry) {
-  if (!m_Record) return NULL;
+  if (!m_Record) return nullptr;
   return UpdateClear(newValue, FindClearEntry(m_Record, oldEntry));
 }
 
 const wchar_t* CXmlNode::UpdateTextOwned(wchar_t* newText, int index) {
   if (!m_Record || !newText) {
     free(newText);
-    return NULL;
+    return nullptr;
   }
   if (index >= 0 && index < m_Record->textCount) {
     ReplaceText(m_Record, m_Record->texts[index], newText);
@@ -292,13 +292,13 @@ const wchar_t* CXmlNode::UpdateTextOwned(wchar_t* newText, int index) {
 }
 
 const wchar_t* CXmlNode::UpdateText(const wchar_t* newText, int index) {
-  if (!m_Record || !newText) return NULL;
+  if (!m_Record || !newText) return nullptr;
   wchar_t* copy = XmlCopyText(newText);
-  return copy ? UpdateTextOwned(copy, index) : NULL;
+  return copy ? UpdateTextOwned(copy, index) : nullptr;
 }
 
 const wchar_t* CXmlNode::UpdateText(const wchar_t* newText, const wchar_t* oldText) {
-  if (!m_Record) return NULL;
+  if (!m_Record) return nullptr;
   return UpdateText(newText, FindTextPointer(m_Record, oldText));
 }
 
@@ -320,7 +320,7 @@ CXmlNode CXmlNode::AddChildNode(const CXmlNode& node, int position) {
       int last = moved->childCount - 1;
       XmlNodeRecord* child = moved->children[last];
       XmlRemoveItem(moved, XmlItemChild, last);
-      child->parent = NULL;
+      child->parent = nullptr;
       if (!XmlInsertChildRecord(self, child, place)) XmlReleaseRecord(child);
     }
     return result;

@@ -4,7 +4,7 @@
 
 #include "xml/XmlDocument.h"
 
-XmlEscapeBuffer::XmlEscapeBuffer() : m_Buffer(NULL), m_Capacity(0) {}
+XmlEscapeBuffer::XmlEscapeBuffer() : m_Buffer(nullptr), m_Capacity(0) {}
 
 XmlEscapeBuffer::~XmlEscapeBuffer() { Free(); }
 
@@ -12,7 +12,7 @@ const wchar_t* XmlEscapeBuffer::Encode(const wchar_t* text) {
   size_t needed = GetXmlEncodedLength(text) + 1;
   if (needed > m_Capacity) {
     wchar_t* grown = static_cast<wchar_t*>(realloc(m_Buffer, needed * sizeof(wchar_t)));
-    if (!grown) return NULL;
+    if (!grown) return nullptr;
     m_Buffer = grown;
     m_Capacity = needed;
   }
@@ -22,6 +22,6 @@ const wchar_t* XmlEscapeBuffer::Encode(const wchar_t* text) {
 
 void XmlEscapeBuffer::Free() {
   free(m_Buffer);
-  m_Buffer = NULL;
+  m_Buffer = nullptr;
   m_Capacity = 0;
 }

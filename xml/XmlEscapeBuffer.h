@@ -11,7 +11,7 @@ public:
   XmlEscapeBuffer& operator=(const XmlEscapeBuffer&) = delete;
 
   // The text with & < > " ' as entities, in the buffer (valid until the next call or Free);
-  // NULL gives the empty text; NULL when out of memory.
+  // nullptr gives the empty text; nullptr when out of memory.
   const wchar_t* Encode(const wchar_t* text);
   void Free();
 

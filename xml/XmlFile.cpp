@@ -69,7 +69,7 @@ CXmlNode CXmlNode::LoadFromFile(const wchar_t* path, const wchar_t* firstTag,
   }
   bool wide = true;
   if (g_XmlOptions.AutoDetectFileEncoding)
-    wide = size <= size_t(INT_MAX) && IsTextUnicode(data, int(size), NULL);
+    wide = size <= size_t(INT_MAX) && IsTextUnicode(data, int(size), nullptr);
   CXmlNode node;
   if (wide) {
     wchar_t* text = reinterpret_cast<wchar_t*>(data);
@@ -105,6 +105,6 @@ CXmlNode CXmlNode::LoadFromFileOrExit(const wchar_t* path, const wchar_t* firstT
     message += firstTag ? firstTag : L"";
     message += L"'.\n";
   }
-  MessageBoxW(NULL, message.c_str(), L"XML Parsing error", MB_OK | MB_ICONSTOP | MB_TOPMOST);
+  MessageBoxW(nullptr, message.c_str(), L"XML Parsing error", MB_OK | MB_ICONSTOP | MB_TOPMOST);
   return CXmlNode();
 }

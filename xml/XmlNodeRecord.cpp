@@ -31,7 +31,7 @@ XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration) {
   XmlNodeRecord* record = static_cast<XmlNodeRecord*>(calloc(1, sizeof(XmlNodeRecord)));
   if (!record) {
     free(name);
-    return NULL;
+    return nullptr;
   }
   ++g_LiveRecords;
   record->name = name;
@@ -53,15 +53,15 @@ void XmlLeaveChunk(XmlRecordChunk* chunk) {
 }
 
 XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** current) {
-  if (inlineSize > SIZE_MAX - sizeof(XmlNodeRecord)) return NULL;
+  if (inlineSize > SIZE_MAX - sizeof(XmlNodeRecord)) return nullptr;
   const size_t bytes = sizeof(XmlNodeRecord) + inlineSize;
   XmlNodeRecord* record;
-  XmlRecordChunk* chunk = NULL;
+  XmlRecordChunk* chunk = nullptr;
   if (current && bytes <= XmlChunkSize / 8) {
     chunk = *current;
     if (!chunk || chunk->used + bytes > XmlChunkSize) {
       XmlRecordChunk* fresh = static_cast<XmlRecordChunk*>(malloc(XmlChunkSize));
-      if (!fresh) return NULL;
+      if (!fresh) return nullptr;
       ++g_LiveChunks;
       fresh->live = 1;
       fresh->used = XmlChunkHeader;
@@ -73,7 +73,7 @@ XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** current) 
     ++chunk->live;
   } else {
     record = static_cast<XmlNodeRecord*>(malloc(bytes));
-    if (!record) return NULL;
+    if (!record) return nullptr;
   }
   ++g_LiveRecords;
   memset(record, 0, sizeof(XmlNodeRecord));
@@ -127,20 +127,20 @@ void XmlReleaseRecord(XmlNodeRecord* record) {
   if (!record || --record->referenceCount > 0) return;
   // Records to free are chained through their parent fields, which they no longer need:
   // no recursion and no allocation, whatever the depth of the tree.
-  record->parent = NULL;
+  record->parent = nullptr;
   XmlNodeRecord* pending = record;
   while (pending) {
     XmlNodeRecord* current = pending;
     pending = current->parent;
     for (int i = 0; i < current->childCount; ++i) {
       XmlNodeRecord* child = current->children[i];
-      child->parent = NULL;
+      child->parent = nullptr;
       if (--child->referenceCount <= 0) {
         child->parent = pending;
         pending = child;
       }
     }
-    current->parent = NULL;
+    current->parent = nullptr;
     XmlFreeRecord(current);
   }
 }
@@ -171,7 +171,7 @@ template <class T>
 static void CutArray(const XmlNodeRecord* record, T*& array, int& capacity, int count) {
   if (count == 0) {
     XmlFreeBlock(record, array);
-    array = NULL;
+    array = nullptr;
     capacity = 0;
   } else if (capacity > count && !XmlIsInline(record, array)) {
     T* cut = static_cast<T*>(realloc(array, size_t(count) * sizeof(T)));
@@ -242,10 +242,10 @@ static bool InsertChild(XmlNodeRecord* parent, XmlNodeRecord* child, int positio
 XmlNodeRecord* XmlAddChildRecord(XmlNodeRecord* parent, wchar_t* name, bool isDeclaration,
                                  int position, int growthStep) {
   XmlNodeRecord* child = XmlNewRecord(name, isDeclaration);
-  if (!child) return NULL;
+  if (!child) return nullptr;
   if (!InsertChild(parent, child, position, growthStep)) {
     XmlFreeRecord(child);
-    return NULL;
+    return nullptr;
   }
   child->referenceCount = 1;
   return child;
@@ -259,7 +259,7 @@ wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, in
   if (!ReserveOrder(record, growthStep) ||
       !XmlReserveIn(record, record->texts, record->textCapacity, record->textCount, growthStep)) {
     free(text);
-    return NULL;
+    return nullptr;
   }
   int index = PlaceOrderEntry(record, XmlItemText, position, record->textCount);
   InsertAt(record->texts, record->textCount, index, text);
@@ -272,7 +272,7 @@ XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wc
   if (!ReserveOrder(record, growthStep) ||
       !XmlReserveIn(record, record->clears, record->clearCapacity, record->clearCount, growthStep)) {
     free(value);
-    return NULL;
+    return nullptr;
   }
   XmlClearEntry entry;
   entry.value = value;
@@ -290,7 +290,7 @@ XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, w
                   growthStep)) {
     free(name);
     free(value);
-    return NULL;
+    return nullptr;
   }
   XmlAttributeEntry& entry = record->attributes[record->attributeCount++];
   entry.name = name;
@@ -305,7 +305,7 @@ static void RemoveAt(const XmlNodeRecord* record, T*& array, int& count, int& ca
           size_t(count - index - 1) * sizeof(T));
   if (--count == 0) {
     XmlFreeBlock(record, array);
-    array = NULL;
+    array = nullptr;
     capacity = 0;
   }
 }
@@ -322,7 +322,7 @@ void XmlRemoveItem(XmlNodeRecord* record, int kind, int index) {
     if (XmlOrderKind(order[j]) == kind) order[j] -= 4;  // index - 1
   if (total == 1) {
     XmlFreeBlock(record, record->order);
-    record->order = NULL;
+    record->order = nullptr;
     record->orderCapacity = 0;
   }
   switch (kind) {
@@ -347,13 +347,13 @@ void XmlDetachRecord(XmlNodeRecord* record) {
       break;
     }
   }
-  record->parent = NULL;
+  record->parent = nullptr;
 }
 
 wchar_t* XmlCopySpan(const wchar_t* start, size_t length) {
-  if (length >= SIZE_MAX / sizeof(wchar_t)) return NULL;
+  if (length >= SIZE_MAX / sizeof(wchar_t)) return nullptr;
   wchar_t* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
-  if (!copy) return NULL;
+  if (!copy) return nullptr;
   memcpy(copy, start, length * sizeof(wchar_t));
   copy[length] = 0;
   return copy;

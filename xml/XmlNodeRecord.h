@@ -17,7 +17,7 @@
 // place: blocks are released through XmlFreeBlock, and an array that must grow moves to a
 // heap block of its own (XmlReserveIn), so a record mixes both kinds freely.
 struct XmlNodeRecord {
-  wchar_t* name;  // NULL for a nameless node
+  wchar_t* name;  // nullptr for a nameless node
   int childCount;
   int textCount;
   int clearCount;
@@ -37,7 +37,7 @@ struct XmlNodeRecord {
   int attributeCapacity;
   int orderCapacity;
   size_t inlineSize;  // bytes of arrays and texts behind the structure; 0 for none
-  struct XmlRecordChunk* chunk;  // NULL: the record is a heap block of its own
+  struct XmlRecordChunk* chunk;  // nullptr: the record is a heap block of its own
 };
 
 // A heap block that records are carved from in turn; it is freed with the last of them once
@@ -59,26 +59,26 @@ inline int XmlItemCount(const XmlNodeRecord* r) {
 // Access to the record of a handle, for the module's own files.
 struct XmlRecordAccess {
   static XmlNodeRecord* Get(const CXmlNode& node) { return node.m_Record; }
-  // A handle that adds a reference to record (NULL gives the empty node).
+  // A handle that adds a reference to record (nullptr gives the empty node).
   static CXmlNode Share(XmlNodeRecord* record);
   // A handle that takes over one reference the caller already counted.
   static CXmlNode Adopt(XmlNodeRecord* record);
 };
 
-// A new record with refcount 0 that owns name; NULL when out of memory (name is then freed).
+// A new record with refcount 0 that owns name; nullptr when out of memory (name is then freed).
 XmlNodeRecord* XmlNewRecord(wchar_t* name, bool isDeclaration);
 // A new zeroed record with refcount 0 and room for inlineSize bytes behind it (a multiple
 // of 8), carved from the builder's chunk (*chunk, replaced by a new one when full; the
-// builder holds a reference to it) unless it is large; NULL when out of memory.
+// builder holds a reference to it) unless it is large; nullptr when out of memory.
 XmlNodeRecord* XmlNewCompactRecord(size_t inlineSize, XmlRecordChunk** chunk);
-// Drops the builder's reference to its chunk; NULL is allowed.
+// Drops the builder's reference to its chunk; nullptr is allowed.
 void XmlLeaveChunk(XmlRecordChunk* chunk);
 // Chunks not yet freed (a leak check for the tests).
 long XmlLiveChunkCount();
 inline char* XmlInlineArea(XmlNodeRecord* record) { return reinterpret_cast<char*>(record + 1); }
 // true when block lies in the record's own block (then it is not freed on its own).
 bool XmlIsInline(const XmlNodeRecord* record, const void* block);
-// Frees a text or array of the record unless it is inline; NULL is allowed.
+// Frees a text or array of the record unless it is inline; nullptr is allowed.
 void XmlFreeBlock(const XmlNodeRecord* record, void* block);
 // Frees the record's contents and the record itself.
 void XmlFreeRecord(XmlNodeRecord* record);
@@ -94,7 +94,7 @@ void XmlFreeContents(XmlNodeRecord* record);
 // Makes room for one more entry in an array of count entries: the first block holds
 // growthStep entries (1 for 0), later blocks at least double, so n adds cost O(n). false
 // when out of memory (the array is then unchanged).
-// An array of a record's (owner not NULL) that is inline moves to a heap block when it grows.
+// An array of a record's (owner not nullptr) that is inline moves to a heap block when it grows.
 bool XmlReserveBytes(const XmlNodeRecord* owner, void** block, int* capacity, int count,
                      size_t entrySize, int growthStep);
 template <class T>
@@ -107,14 +107,14 @@ inline bool XmlReserveIn(const XmlNodeRecord* owner, T*& array, int& capacity, i
 }
 template <class T>
 inline bool XmlReserve(T*& array, int& capacity, int count, int growthStep) {
-  return XmlReserveIn(static_cast<const XmlNodeRecord*>(NULL), array, capacity, count,
+  return XmlReserveIn(static_cast<const XmlNodeRecord*>(nullptr), array, capacity, count,
                       growthStep);
 }
 // Cuts every heap array of the record to its exact size (inline arrays stay).
 void XmlCutArrays(XmlNodeRecord* record);
 
 // Add operations on the record; ownership of the texts passes in (freed when nothing is
-// added). A new child has refcount 1 (the parent's reference). NULL when out of memory.
+// added). A new child has refcount 1 (the parent's reference). nullptr when out of memory.
 XmlNodeRecord* XmlAddChildRecord(XmlNodeRecord* parent, wchar_t* name, bool isDeclaration,
                                  int position, int growthStep);
 wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, int growthStep);
@@ -134,8 +134,8 @@ void XmlRemoveItem(XmlNodeRecord* record, int kind, int index);
 // to the caller.
 void XmlDetachRecord(XmlNodeRecord* record);
 
-// A malloc'ed copy of length characters and a NUL; NULL when out of memory.
+// A malloc'ed copy of length characters and a NUL; nullptr when out of memory.
 wchar_t* XmlCopySpan(const wchar_t* start, size_t length);
 
-// Equality with only A-Z folded; NULL equals nothing.
+// Equality with only A-Z folded; nullptr equals nothing.
 bool XmlNamesEqual(const wchar_t* a, const wchar_t* b);

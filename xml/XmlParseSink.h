@@ -15,7 +15,7 @@ class IXmlParseSink {
 public:
   // A new element (or declaration) under the current one becomes the current one.
   virtual bool OpenElement(const wchar_t* name, size_t nameLength, bool isDeclaration) = 0;
-  // value is NULL for an attribute written without "=".
+  // value is nullptr for an attribute written without "=".
   virtual bool AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value,
                             size_t valueLength) = 0;
   // A text with entities decoded and, when the options say so, outer blanks trimmed; join:
@@ -31,5 +31,5 @@ public:
 // Parses text into the sink and returns the code, as CXmlNode::ParseText without firstTag
 // would (result gets it with its position, as there). For codes 0 to 2 every element opened
 // was closed again and what the nameless root received is the parse's result; for codes
-// above 2 the sink's items are to be discarded (elements may be left open). NULL text: 9.
+// above 2 the sink's items are to be discarded (elements may be left open). nullptr text: 9.
 int ParseXmlToSink(const wchar_t* text, IXmlParseSink& sink, XmlParseResult* result);

@@ -217,7 +217,7 @@ static bool SinkFailed(XmlParseState& state) {
 static bool ReleaseHeldComment(XmlParseState& state) {
   if (!state.heldComment) return true;
   const wchar_t* value = state.heldComment;
-  state.heldComment = NULL;
+  state.heldComment = nullptr;
   state.lastIsText = false;
   if (!state.sink->AddClear(value, state.heldCommentLength, ClearTagTable[CommentTag].open,
                             ClearTagTable[CommentTag].close))
@@ -225,7 +225,7 @@ static bool ReleaseHeldComment(XmlParseState& state) {
   return true;
 }
 
-// Decodes the span, into the parser's buffer when it holds a reference; NULL (code set) to
+// Decodes the span, into the parser's buffer when it holds a reference; nullptr (code set) to
 // stop.
 static const wchar_t* DecodeText(XmlParseState& state, const wchar_t* start, size_t length,
                                  size_t& decodedLength) {
@@ -236,12 +236,12 @@ static const wchar_t* DecodeText(XmlParseState& state, const wchar_t* start, siz
     if (capacity >= SIZE_MAX / sizeof(wchar_t)) capacity = length;
     if (length >= SIZE_MAX / sizeof(wchar_t)) {
       state.errorCode = XmlErrorOutOfMemory;
-      return NULL;
+      return nullptr;
     }
     wchar_t* grown = static_cast<wchar_t*>(malloc(capacity * sizeof(wchar_t)));
     if (!grown) {
       state.errorCode = XmlErrorOutOfMemory;
-      return NULL;
+      return nullptr;
     }
     free(state.buffer);
     state.buffer = grown;
@@ -251,7 +251,7 @@ static const wchar_t* DecodeText(XmlParseState& state, const wchar_t* start, siz
   decodedLength = DecodeXmlSpan(start, length, state.buffer, &failed);
   if (failed) {
     state.errorCode = XmlErrorUnknownEntity;
-    return NULL;
+    return nullptr;
   }
   return state.buffer;
 }
@@ -262,7 +262,7 @@ static const wchar_t* DecodeText(XmlParseState& state, const wchar_t* start, siz
 static bool AddParsedText(XmlParseState& state, const wchar_t* end) {
   const wchar_t* begin = state.runStart;
   if (!begin) return true;
-  state.runStart = NULL;
+  state.runStart = nullptr;
   if (g_XmlOptions.TrimWhiteSpace) {
     while (begin < end && IsXmlBlank(*begin)) ++begin;
     while (end > begin && IsXmlBlank(end[-1])) --end;
@@ -275,7 +275,7 @@ static bool AddParsedText(XmlParseState& state, const wchar_t* end) {
   if (state.heldComment) {
     join = g_XmlOptions.JoinTextAroundComments;
     if (join)
-      state.heldComment = NULL;
+      state.heldComment = nullptr;
     else if (!ReleaseHeldComment(state))
       return false;
   }
@@ -301,7 +301,7 @@ static bool AddParsedClear(XmlParseState& state, const wchar_t* value, size_t le
 // Reads a clear item after its opener. false (code set) to stop.
 static bool ParseClearTag(XmlParseState& state, int tag) {
   const wchar_t* begin = state.text + state.position;
-  const wchar_t* close = NULL;
+  const wchar_t* close = nullptr;
   const wchar_t* closeText = ClearTagTable[tag].close;
   if (tag == DoctypeTag) {
     const wchar_t* q = begin;
@@ -411,7 +411,7 @@ static XmlStep ParseTagItem(XmlParseState& state, XmlStartTag& tag, const XmlTok
 // without value), ">" or "/>".
 static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
   if (token.kind == XmlTokenText) {
-    if (!AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, NULL, 0)) return XmlStepStop;
+    if (!AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, nullptr, 0)) return XmlStepStop;
     tag.pendingName = token.start;
     tag.pendingNameLength = token.length;
     return XmlStepGoOn;
@@ -429,7 +429,7 @@ static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag, c
     if (state.depth >= 2) closesEmpty = true;
   }
   if (tag.pendingNameLength > 0 &&
-      !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, NULL, 0))
+      !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, nullptr, 0))
     return XmlStepStop;
   tag.state = NoNamePending;
   if (closesEmpty) return XmlStepElementEnded;
@@ -548,7 +548,7 @@ static bool CloseEndedElement(XmlParseState& state) {
 // in state.
 static void ParseItems(XmlParseState& state) {
   state.runStart = state.text;  // text before any tag
-  XmlStartTag tag = {false, NoNamePending, NULL, 0};
+  XmlStartTag tag = {false, NoNamePending, nullptr, 0};
   XmlToken token;
   for (;;) {
     if (!tag.open) {
@@ -602,7 +602,7 @@ int ParseXmlToSink(const wchar_t* text, IXmlParseSink& sink, XmlParseResult* res
   memset(&state, 0, sizeof(state));
   state.text = text;
   state.sink = &sink;
-  XmlOpenElement root = {NULL, 0, false};
+  XmlOpenElement root = {nullptr, 0, false};
   state.open = static_cast<XmlOpenElement*>(malloc(64 * sizeof(XmlOpenElement)));
   if (state.open) {
     state.openCapacity = 64;

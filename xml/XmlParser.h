@@ -46,7 +46,7 @@ struct XmlToken {
 
 class IXmlParseSink;
 
-// An element open during a parse: its name in the document (NULL for the nameless root).
+// An element open during a parse: its name in the document (nullptr for the nameless root).
 struct XmlOpenElement {
   const wchar_t* name;
   size_t nameLength;
@@ -57,7 +57,7 @@ struct XmlOpenElement {
 struct XmlParseState {
   const wchar_t* text;
   IXmlParseSink* sink;
-  const wchar_t* runStart;  // start of the pending text run, NULL when none
+  const wchar_t* runStart;  // start of the pending text run, nullptr when none
   size_t position;          // index of the next character
   size_t warningPosition;
   int errorCode;
@@ -70,7 +70,7 @@ struct XmlParseState {
   // The current element's last item is a text. A comment that follows it is held back
   // (heldComment, heldCommentLength) until the next item shows whether a text joins it.
   bool lastIsText;
-  const wchar_t* heldComment;  // NULL when none
+  const wchar_t* heldComment;  // nullptr when none
   size_t heldCommentLength;
   wchar_t* buffer;  // decoded texts
   size_t bufferCapacity;
@@ -82,5 +82,5 @@ void GetNextXmlToken(XmlParseState& state, XmlToken& token);
 // written); returns the characters written, or sets *failed at a bad reference.
 size_t DecodeXmlSpan(const wchar_t* start, size_t length, wchar_t* out, bool* failed);
 // true when the tag text (in the document) does not close an element of that name (of
-// nameLength characters; NULL or empty never matches).
+// nameLength characters; nullptr or empty never matches).
 bool TagNameDiffers(const wchar_t* elementName, size_t nameLength, const wchar_t* tagText);

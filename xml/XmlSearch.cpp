@@ -62,19 +62,19 @@ bool CXmlNode::IsAttributeSet(const wchar_t* name) const {
 }
 
 const wchar_t* CXmlNode::GetAttributeByName(const wchar_t* name, int* index) const {
-  if (!m_Record) return NULL;
+  if (!m_Record) return nullptr;
   int i = FindAttribute(m_Record, name, StartIndex(index));
-  if (i < 0) return NULL;
+  if (i < 0) return nullptr;
   if (index) *index = i + 1;
   return m_Record->attributes[i].value;
 }
 
 const wchar_t* CXmlNode::GetAttributeByName(const wchar_t* name, int occurrence) const {
-  if (!m_Record || occurrence < 0) return NULL;
+  if (!m_Record || occurrence < 0) return nullptr;
   int i = -1;
   for (int n = 0; n <= occurrence; ++n) {
     i = FindAttribute(m_Record, name, i + 1);
-    if (i < 0) return NULL;
+    if (i < 0) return nullptr;
   }
   return m_Record->attributes[i].value;
 }
@@ -125,7 +125,7 @@ XmlContentEntry CXmlNode::EnumContents(int i) const {
   XmlContentEntry entry;
   entry.kind = XmlItemNone;
   entry.attribute = g_EmptyXmlAttribute;
-  entry.text = NULL;
+  entry.text = nullptr;
   entry.clear = g_EmptyXmlClear;
   if (!m_Record || i < 0) return entry;
   if (i < m_Record->attributeCount) {

@@ -47,7 +47,7 @@ public:
   bool CloseElement() override;
 
   // After a parse of code 0 to 2: the nameless root with what it received (refcount 0);
-  // NULL when out of memory.
+  // nullptr when out of memory.
   XmlNodeRecord* BuildRoot();
 
 private:
@@ -82,14 +82,14 @@ private:
   // Appends the span and a NUL to the frame's characters; its offset goes to offset.
   static bool AppendChars(CFrame& frame, const wchar_t* text, size_t length, size_t& offset);
   static bool AddOrder(CFrame& frame, int index, int kind);
-  // The record of the frame (children adopted, the frame emptied); NULL when out of memory.
+  // The record of the frame (children adopted, the frame emptied); nullptr when out of memory.
   XmlNodeRecord* BuildRecord(CFrame& frame);
   static void ReleaseChildren(CFrame& frame);
   // Room for at least count frames, the new ones empty.
   bool GrowFrames(int count);
 
-  XmlRecordChunk* m_Chunk = NULL;  // where records are carved from
-  CFrame* m_Frames = NULL;  // [0] the root, [depth] the current element; all kept
+  XmlRecordChunk* m_Chunk = nullptr;  // where records are carved from
+  CFrame* m_Frames = nullptr;  // [0] the root, [depth] the current element; all kept
   int m_FrameCount = 0;
   int m_Depth = 0;
 };
@@ -215,7 +215,7 @@ XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
   const size_t charBytes = (frame.charCount + nameChars) * sizeof(wchar_t);
   size_t bytes = childBytes + textBytes + clearBytes + attributeBytes + orderBytes + charBytes;
   XmlNodeRecord* record = XmlNewCompactRecord((bytes + 7) & ~size_t(7), &m_Chunk);
-  if (!record) return NULL;
+  if (!record) return nullptr;
   char* area = XmlInlineArea(record);
   record->isDeclaration = frame.isDeclaration ? 1 : 0;
   if (frame.childCount) {
@@ -259,7 +259,7 @@ XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
     for (int i = 0; i < frame.attributeCount; ++i) {
       attributes[i].name = chars + frame.attributes[i].name;
       attributes[i].value =
-          frame.attributes[i].value == NoValue ? NULL : chars + frame.attributes[i].value;
+          frame.attributes[i].value == NoValue ? nullptr : chars + frame.attributes[i].value;
     }
   }
   record->childCount = record->childCapacity = frame.childCount;
@@ -308,7 +308,7 @@ XmlNodeRecord* FindFirstTag(XmlNodeRecord* node, const wchar_t* firstTag) {
       ++i;
     }
   }
-  return NULL;
+  return nullptr;
 }
 
 }  // namespace
@@ -325,12 +325,12 @@ CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
     return CXmlNode();
   }
   if (result) outcome = *result;  // line and column stay for code 0
-  XmlNodeRecord* root = NULL;
+  XmlNodeRecord* root = nullptr;
   {
     CXmlTreeSink sink;
     bool ready = sink.Begin();
     if (ready && ParseXmlToSink(text, sink, &outcome) <= XmlWarningNoXmlTag)
-      ready = (root = sink.BuildRoot()) != NULL;
+      ready = (root = sink.BuildRoot()) != nullptr;
     if (!ready) {
       outcome.errorCode = XmlErrorOutOfMemory;
       outcome.line = 0;

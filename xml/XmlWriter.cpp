@@ -145,7 +145,7 @@ const XmlNodeRecord* WriteItem(WriteFrame& frame, XmlTextSink& sink) {
     case XmlItemChild:
       return record->children[index];
   }
-  return NULL;
+  return nullptr;
 }
 
 // Longer texts are not made (lengths are ints): counting stops as soon as it passes this.
@@ -154,7 +154,7 @@ const uint64_t XmlMaxTextLength = uint64_t(INT_MAX) - 1;
 // Writes top and its subtree at level; false when out of memory or the text grows beyond
 // XmlMaxTextLength.
 bool WriteXmlElement(const XmlNodeRecord* top, int level, XmlTextSink& sink) {
-  WriteFrame* stack = NULL;
+  WriteFrame* stack = nullptr;
   int capacity = 0;
   int depth = 0;
   if (!XmlReserve(stack, capacity, depth, 16)) return false;
@@ -188,19 +188,19 @@ bool WriteXmlElement(const XmlNodeRecord* top, int level, XmlTextSink& sink) {
 wchar_t* CXmlNode::CreateXmlText(const CXmlNode& node, bool format, int* length) {
   if (length) *length = 0;
   const XmlNodeRecord* record = XmlRecordAccess::Get(node);
-  if (!record) return NULL;
+  if (!record) return nullptr;
   int level = format && g_XmlOptions.TrimWhiteSpace ? 0 : -1;
-  XmlTextSink counter = {NULL, 0, 0};
+  XmlTextSink counter = {nullptr, 0, 0};
   if (!WriteXmlElement(record, level, counter) || counter.count > XmlMaxTextLength ||
       counter.count >= uint64_t(SIZE_MAX / sizeof(wchar_t)))
-    return NULL;
+    return nullptr;
   size_t count = size_t(counter.count);
   wchar_t* text = static_cast<wchar_t*>(malloc((count + 1) * sizeof(wchar_t)));
-  if (!text) return NULL;
+  if (!text) return nullptr;
   XmlTextSink writer = {text, count, 0};
   if (!WriteXmlElement(record, level, writer) || writer.count != counter.count) {
     free(text);
-    return NULL;
+    return nullptr;
   }
   text[count] = 0;
   if (length) *length = int(count);
@@ -211,7 +211,7 @@ void FreeXmlText(wchar_t* text) { free(text); }
 
 size_t GetXmlEncodedLength(const wchar_t* text) {
   if (!text) return 0;
-  XmlTextSink counter = {NULL, 0, 0};
+  XmlTextSink counter = {nullptr, 0, 0};
   counter.PutEncoded(text);
   return size_t(counter.count);
 }

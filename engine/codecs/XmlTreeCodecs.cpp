@@ -266,7 +266,7 @@ CErrorText EncodeXmlTree(const CParam& param, std::wstring& output) {
   ParamToXmlNode(param, top, true);
   int length = 0;
   wchar_t* text = CXmlNode::CreateXmlText(top, true, &length);
-  // NULL only when the writer could not get memory for the text (or it would pass INT_MAX
+  // nullptr only when the writer could not get memory for the text (or it would pass INT_MAX
   // characters: indented text grows with the square of the depth); that is an error, never
   // an empty success.
   if (text) {

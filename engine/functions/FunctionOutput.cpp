@@ -53,7 +53,7 @@ CErrorText CFunctionOutput::Execute(CProcessingContext& context, std::wstring& o
     error = context.CopyContent(source, dest, false);
     if (error.IsNotEmpty()) break;
   }
-  if (m_pScreen) g_OutputMessageBox(NULL, content.c_str(), CText(40130, L"").GetText(), MB_OK);
+  if (m_pScreen) g_OutputMessageBox(nullptr, content.c_str(), CText(40130, L"").GetText(), MB_OK);
   if (m_pFunctionResult) output.swap(content);
   else output.clear();
   return error;

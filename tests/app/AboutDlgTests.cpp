@@ -22,14 +22,14 @@ class AboutBoxTest : public ::testing::Test, public CWindowTest {
 protected:
   void SetUp() override {
     SetUpWindows();
-    m_hIcon = LoadIconW(NULL, IDI_APPLICATION);
+    m_hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   }
   void TearDown() override { TearDownWindows(); }
 
   // Runs the box modally; body gets it once it is shown and must end it.
   void Run(std::function<void(HWND, CAboutDlg&)> body) {
     CAboutDlg box(m_hIcon);
-    HWND window = NULL;
+    HWND window = nullptr;
     CScript script;
     script.WaitForDialog(L"Quorvel - About Quorvel", &window).Do([&]() { body(window, box); });
     script.Start();
@@ -42,7 +42,7 @@ protected:
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
   }
 
-  HICON m_hIcon = NULL;
+  HICON m_hIcon = nullptr;
 };
 
 TEST_F(AboutBoxTest, ShowsTheVersionDateAndNoticeOfTheStringTable) {
@@ -66,10 +66,10 @@ TEST_F(AboutBoxTest, ShowsTheVersionDateAndNoticeOfTheStringTable) {
 }
 
 TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
-  HBITMAP shown = NULL;
+  HBITMAP shown = nullptr;
   BITMAP picture = {};
   LOGFONTW dialogFont = {}, titleFont = {};
-  HFONT titleHandle = NULL;
+  HFONT titleHandle = nullptr;
   Run([&](HWND window, CAboutDlg& box) {
     shown = reinterpret_cast<HBITMAP>(
         SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -82,7 +82,7 @@ TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
     EXPECT_EQ(titleHandle, box.GetTitleFont());
     Press(window, IDCANCEL);
   });
-  ASSERT_NE(shown, static_cast<HBITMAP>(NULL));
+  ASSERT_NE(shown, static_cast<HBITMAP>(nullptr));
   EXPECT_EQ(picture.bmWidth, 380);
   EXPECT_EQ(picture.bmHeight, 176);
   ASSERT_NE(dialogFont.lfHeight, 0);
@@ -93,7 +93,7 @@ TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
 }
 
 TEST_F(AboutBoxTest, LinksOpenTheirTargetsThroughTheShellOwnedByTheBox) {
-  HWND shown = NULL;
+  HWND shown = nullptr;
   std::wstring homeTarget, moduleTarget;
   Run([&](HWND window, CAboutDlg& box) {
     shown = window;
@@ -116,7 +116,7 @@ TEST_F(AboutBoxTest, LinksOpenTheirTargetsThroughTheShellOwnedByTheBox) {
     EXPECT_EQ(call.file, expected[i]);
     EXPECT_EQ(call.show, SW_SHOWNORMAL);
   }
-  EXPECT_NE(CLinkControl::GetHandCursor(), static_cast<HCURSOR>(NULL));
+  EXPECT_NE(CLinkControl::GetHandCursor(), static_cast<HCURSOR>(nullptr));
   // A failed open is not reported.
   ShellFakes::ShellResult() = 2;
   Run([&](HWND window, CAboutDlg&) {
@@ -140,10 +140,10 @@ TEST_F(AboutBoxTest, EveryEndStoresThePositionAndReopeningPlacesItThere) {
   };
   int stores = 0;
   for (const Case& c : cases) {
-    HWND shown = NULL;
+    HWND shown = nullptr;
     Run([&](HWND window, CAboutDlg&) {
       shown = window;
-      SetWindowPos(window, NULL, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      SetWindowPos(window, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
       SendMessageW(window, c.msg, c.wParam, 0);
     });
     EXPECT_FALSE(IsWindow(shown)) << c.name;

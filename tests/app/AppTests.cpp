@@ -33,12 +33,12 @@ protected:
     g_FakePath = L"C:\\Programs\\Tool\\tool.exe";
     SetModuleFileNameFunction(FakeModuleFileName);
   }
-  void TearDown() override { SetModuleFileNameFunction(NULL); }
+  void TearDown() override { SetModuleFileNameFunction(nullptr); }
 };
 
 TEST_F(AppTest, PathAndFolderAreComputedOnce) {
-  CApp app(NULL);
-  EXPECT_EQ(app.GetInstance(), GetModuleHandleW(NULL));
+  CApp app(nullptr);
+  EXPECT_EQ(app.GetInstance(), GetModuleHandleW(nullptr));
   EXPECT_EQ(app.GetModuleDir(), L"C:\\Programs\\Tool");
   EXPECT_EQ(app.GetModulePath(), L"C:\\Programs\\Tool\\tool.exe");
   EXPECT_EQ(g_FakeCalls, 1);
@@ -46,7 +46,7 @@ TEST_F(AppTest, PathAndFolderAreComputedOnce) {
 
 TEST_F(AppTest, FailureLeavesTextsEmptyAndIsRetried) {
   g_FakeFails = true;
-  CApp app(NULL);
+  CApp app(nullptr);
   EXPECT_EQ(app.GetModulePath(), L"");
   EXPECT_EQ(app.GetModuleDir(), L"");
   EXPECT_EQ(g_FakeCalls, 2);
@@ -57,7 +57,7 @@ TEST_F(AppTest, FailureLeavesTextsEmptyAndIsRetried) {
 
 TEST_F(AppTest, PathWithoutBackslashLeavesFolderEmpty) {
   g_FakePath = L"tool.exe";
-  CApp app(NULL);
+  CApp app(nullptr);
   EXPECT_EQ(app.GetModulePath(), L"tool.exe");
   EXPECT_EQ(app.GetModuleDir(), L"");
 }
@@ -65,19 +65,19 @@ TEST_F(AppTest, PathWithoutBackslashLeavesFolderEmpty) {
 TEST_F(AppTest, PathLongerThanMaxPathIsNotCut) {
   std::wstring folder = L"\\\\?\\C:\\" + std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b');
   g_FakePath = folder + L"\\tool.exe";
-  CApp app(NULL);
+  CApp app(nullptr);
   EXPECT_EQ(app.GetModulePath(), g_FakePath);
   EXPECT_EQ(app.GetModuleDir(), folder);
 
   g_FakePath = L"C:\\" + std::wstring(256, L'c');  // exactly 259 characters: fits at once
   g_FakeCalls = 0;
-  CApp fits(NULL);
+  CApp fits(nullptr);
   EXPECT_EQ(fits.GetModulePath(), g_FakePath);
   EXPECT_EQ(g_FakeCalls, 1);
 }
 
 TEST(AppModule, RealExecutable) {
-  CApp app(NULL);
+  CApp app(nullptr);
   std::wstring path = app.GetModulePath();
   const std::wstring name = L"\\app_tests.exe";
   ASSERT_GT(path.size(), name.size());

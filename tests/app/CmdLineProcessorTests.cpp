@@ -64,9 +64,9 @@ std::wstring CurrentFolder() {
 // UTF-8 bytes of a wide text (the test texts are small).
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, NULL, NULL);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
   return out;
 }
 
@@ -102,7 +102,7 @@ protected:
     m_Folder = std::wstring(temp) + L"quorvel-cmdline-" + std::to_wstring(GetCurrentProcessId()) +
                L"-" + std::to_wstring(++serial);
     TempFolder::RemoveTree(m_Folder);
-    ASSERT_TRUE(CreateDirectoryW(m_Folder.c_str(), NULL));
+    ASSERT_TRUE(CreateDirectoryW(m_Folder.c_str(), nullptr));
     m_Folder = FullPath(m_Folder);
     m_FolderChanger.Change(m_Folder);
   }
@@ -114,18 +114,18 @@ protected:
 
   static std::wstring FullPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH * 2];
-    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, NULL);
+    DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
     return std::wstring(buffer, n);
   }
   std::wstring PathOf(const std::wstring& name) const { return m_Folder + L"\\" + name; }
 
   void WriteBytes(const std::wstring& name, const std::string& bytes) {
     size_t slash = name.rfind(L'\\');
-    if (slash != std::wstring::npos) CreateDirectoryW(PathOf(name.substr(0, slash)).c_str(), NULL);
-    HANDLE h = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (slash != std::wstring::npos) CreateDirectoryW(PathOf(name.substr(0, slash)).c_str(), nullptr);
+    HANDLE h = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
     DWORD written = 0;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL);
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(h);
   }
   void WriteText(const std::wstring& name, const std::wstring& text) {
@@ -161,7 +161,7 @@ protected:
   // One box of feedback: its text, caption and type, without owner.
   static void ExpectOneBox(const std::wstring& text, bool error) {
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(Boxes()[0].text, text);
     EXPECT_EQ(Boxes()[0].caption, error ? L"Quorvel - Error processing" : L"Quorvel - Done processing");
     EXPECT_EQ(Boxes()[0].type, error ? 0x30u : 0u);
@@ -375,14 +375,14 @@ TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
   // box; the run succeeds.
   g_ProgramPath = PathOf(L"Quorvel.exe");
   SetModuleFileNameFunction(ProgramPathFake);
-  CApp app(NULL);
+  CApp app(nullptr);
   CApp* saved = g_App;
   g_App = &app;
   {
     CCmdLineProcessor processor;
     EXPECT_TRUE(processor.Run(L"/?"));
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(Boxes()[0].text, Text(40021));
     EXPECT_EQ(Boxes()[0].caption, Text(40013));
     EXPECT_EQ(Boxes()[1].text, L"Nothing specified to process");
@@ -404,7 +404,7 @@ TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
   }
   // The viewer failing does not fail the switch.
   Boxes().clear();
-  ShellFakes::ViewerWindow() = NULL;
+  ShellFakes::ViewerWindow() = nullptr;
   {
     CCmdLineProcessor processor;
     EXPECT_TRUE(processor.Run(L"/help"));
@@ -412,7 +412,7 @@ TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
     EXPECT_EQ(Boxes()[0].caption, Text(40013));
   }
   g_App = saved;
-  SetModuleFileNameFunction(NULL);
+  SetModuleFileNameFunction(nullptr);
 }
 
 TEST_F(CmdLineProcessorTest, GoProcessesTheTemplateAndReportsTheNamesAsTyped) {
@@ -523,7 +523,7 @@ TEST_F(CmdLineProcessorTest, DestinationSwitchFlushesWhatCameBefore) {
 }
 
 TEST_F(CmdLineProcessorTest, FeedbackFileIsResolvedWhenWritten) {
-  CreateDirectoryW(PathOf(L"base").c_str(), NULL);
+  CreateDirectoryW(PathOf(L"base").c_str(), nullptr);
   CCmdLineProcessor processor;
   EXPECT_FALSE(processor.Run(L"/feedbackdest file \\fb.log /basepath base /x"));
   EXPECT_EQ(ReadBytes(L"base\\fb.log"), kUtf8Bom + "Unknown switch \"/x\" given");
@@ -542,14 +542,14 @@ TEST_F(CmdLineProcessorTest, UnwritableFeedbackFileIsReportedAndDiscarded) {
     CCmdLineProcessor processor;
     EXPECT_EQ(processor.Run(c.arguments), c.result) << c.arguments;
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(Boxes()[0].text, L"Cannot write feedback to file \"no\\such\\folder\\fb.log\"");
     EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Cannot write feedback to file");
     EXPECT_EQ(Boxes()[0].type, 0x30u);
     EXPECT_EQ(processor.GetFeedbackText(), L"");
   }
   // A folder in the way of the file: the old folder stays, nothing is claimed written.
-  CreateDirectoryW(PathOf(L"dir.log").c_str(), NULL);
+  CreateDirectoryW(PathOf(L"dir.log").c_str(), nullptr);
   Boxes().clear();
   CCmdLineProcessor processor;
   EXPECT_TRUE(processor.Run(L"/feedbackdest file dir.log"));
@@ -610,7 +610,7 @@ TEST_F(CmdLineProcessorTest, EmptyCommandFilesSucceedWithoutAMessage) {
 }
 
 TEST_F(CmdLineProcessorTest, UnreadableCommandFileNamesTheFileAsTyped) {
-  CreateDirectoryW(PathOf(L"folder").c_str(), NULL);
+  CreateDirectoryW(PathOf(L"folder").c_str(), nullptr);
   for (const wchar_t* name : {L"missing.txt", L".\\folder"}) {
     Boxes().clear();
     CCmdLineProcessor processor;

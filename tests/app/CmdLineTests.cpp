@@ -88,7 +88,7 @@ TEST(CmdLineArguments, ArgumentTextOfCommandLines) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(CCmdLine::GetArgumentsText(c.commandLine), c.arguments) << c.commandLine;
-  EXPECT_EQ(CCmdLine::GetArgumentsText(static_cast<const wchar_t*>(NULL)), L"");
+  EXPECT_EQ(CCmdLine::GetArgumentsText(static_cast<const wchar_t*>(nullptr)), L"");
 }
 
 wchar_t g_FakeCommandLine[64];
@@ -100,7 +100,7 @@ TEST(CmdLineArguments, ProcessCommandLineThroughItsSeam) {
   EXPECT_EQ(CCmdLine::GetArgumentsText(), L"/set a \"b c\"");
   wcscpy(g_FakeCommandLine, L"Quorvel.exe");
   EXPECT_EQ(CCmdLine::GetArgumentsText(), L"");
-  SetCommandLineFunction(NULL);
+  SetCommandLineFunction(nullptr);
   // The test program itself runs without arguments beyond gtest's own.
   std::wstring real = CCmdLine::GetArgumentsText();
   EXPECT_EQ(real, CCmdLine::GetArgumentsText(GetCommandLineW()));

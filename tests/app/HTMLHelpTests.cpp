@@ -29,31 +29,31 @@ protected:
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     m_Folder = std::wstring(temp) + L"quorvel-help-test-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(m_Folder.c_str(), NULL);
-    CreateDirectoryW((m_Folder + L"\\Help").c_str(), NULL);
+    CreateDirectoryW(m_Folder.c_str(), nullptr);
+    CreateDirectoryW((m_Folder + L"\\Help").c_str(), nullptr);
     m_HelpFile = m_Folder + L"\\Help\\Quorvel_EN.chm";
     g_ProgramPath = m_Folder + L"\\Quorvel.exe";
     SetModuleFileNameFunction(ProgramPathFake);
-    m_pApp = new CApp(NULL);
+    m_pApp = new CApp(nullptr);
     g_App = m_pApp;
   }
   void TearDown() override {
     DeleteFileW(m_HelpFile.c_str());
     RemoveDirectoryW((m_Folder + L"\\Help").c_str());
     RemoveDirectoryW(m_Folder.c_str());
-    g_App = NULL;
+    g_App = nullptr;
     delete m_pApp;
-    SetModuleFileNameFunction(NULL);
+    SetModuleFileNameFunction(nullptr);
     RestoreShellCalls();
   }
   void CreateHelpFile() {
-    HANDLE h = CreateFileW(m_HelpFile.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    HANDLE h = CreateFileW(m_HelpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
   }
 
   std::wstring m_Folder, m_HelpFile;
-  CApp* m_pApp = NULL;
+  CApp* m_pApp = nullptr;
 };
 
 TEST_F(HelpTest, SetFileTakesOnlyExistingFiles) {
@@ -83,9 +83,9 @@ TEST_F(HelpTest, ShowTopicCallsTheViewerWithTheTopicAddress) {
   EXPECT_EQ(ShellFakes::ViewerCalls()[0].file, m_HelpFile + L"::/command-line-usage.html");
   EXPECT_EQ(ShellFakes::ViewerCalls()[0].command, 1u);
 
-  ShellFakes::ViewerWindow() = NULL;
+  ShellFakes::ViewerWindow() = nullptr;
   EXPECT_EQ(help.ShowTopic(L"x.html"), 2);
-  SetHtmlHelpFunction(NULL);  // no viewer at all
+  SetHtmlHelpFunction(nullptr);  // no viewer at all
   EXPECT_EQ(help.ShowTopic(L"x.html"), 2);
   EXPECT_EQ(help.GetLastErrorText(), L"");
 }
@@ -99,7 +99,7 @@ TEST_F(HelpTest, LastErrorTextOnlyForAReportedFailure) {
   } cases[] = {
       {true, E_FAIL, L"The file could not be opened.", L"The file could not be opened."},
       {true, S_OK, L"all is well", L""},
-      {true, E_FAIL, NULL, L""},
+      {true, E_FAIL, nullptr, L""},
       {false, E_FAIL, L"not answered", L""},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST_F(HelpTest, ShowHelpTopicMissingFileShowsBoxWithoutCallingTheViewer) {
 
 TEST_F(HelpTest, ShowHelpTopicOpensTheTopicOfTheProgramsHelpFile) {
   CreateHelpFile();
-  ShowHelpTopic(NULL, 40038);
+  ShowHelpTopic(nullptr, 40038);
   EXPECT_TRUE(ShellFakes::Boxes().empty());
   ASSERT_EQ(ShellFakes::ViewerCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ViewerCalls()[0].file, m_HelpFile + L"::/main-window.html");
@@ -137,20 +137,20 @@ TEST_F(HelpTest, ShowHelpTopicViewerFailureShowsItsDescription) {
   CreateHelpFile();
   const std::wstring prefix = L"There was an error opening the help page.\n\nThe error was: ";
   struct Case {
-    const wchar_t* description;  // NULL: none given
+    const wchar_t* description;  // nullptr: none given
     bool viewerMissing;
     std::wstring text;
   } cases[] = {
       {L"Cannot open [ERROR] file", false, prefix + L"Cannot open [ERROR] file"},
-      {NULL, false, prefix},
-      {NULL, true, prefix},
+      {nullptr, false, prefix},
+      {nullptr, true, prefix},
   };
   for (const Case& c : cases) {
     ShellFakes::Install();
-    ShellFakes::ViewerWindow() = NULL;
+    ShellFakes::ViewerWindow() = nullptr;
     ShellFakes::ErrorCode() = E_FAIL;
     ShellFakes::ErrorDescription() = c.description;
-    if (c.viewerMissing) SetHtmlHelpFunction(NULL);
+    if (c.viewerMissing) SetHtmlHelpFunction(nullptr);
     ShowHelpTopic(kOwner, 40036);
     ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
     EXPECT_EQ(ShellFakes::Boxes()[0].text, c.text);
@@ -162,8 +162,8 @@ TEST_F(HelpTest, ShowHelpTopicViewerFailureShowsItsDescription) {
 
 TEST_F(HelpTest, ShowHelpTopicWithoutApplicationObjectUsesTheProgramFolder) {
   CreateHelpFile();
-  g_App = NULL;
-  ShowHelpTopic(NULL, 40036);
+  g_App = nullptr;
+  ShowHelpTopic(nullptr, 40036);
   EXPECT_TRUE(ShellFakes::Boxes().empty());
   ASSERT_EQ(ShellFakes::ViewerCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ViewerCalls()[0].file, m_HelpFile + L"::/command-line-usage.html");
@@ -214,7 +214,7 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
   ShellFakes::Install();
   ShellFakes::ShellResult() = 2;
   SetUpdateHost(L"updates.test.invalid");
-  OpenUpdatePage(NULL, L"[HOST]");
+  OpenUpdatePage(nullptr, L"[HOST]");
   SetUpdateHost(L"update.example.invalid");
   ASSERT_EQ(ShellFakes::ShellCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ShellCalls()[0].file,
@@ -228,15 +228,15 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
             L"http://updates.test.invalid/\n\nThe error was: the specified file was not found");
   EXPECT_EQ(box.caption, L"Quorvel - Error opening on-line update web page");
   EXPECT_EQ(box.type, 0x10u);
-  EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+  EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
 }
 
 TEST(HelpViewerBinding, BoundAtRunTime) {
-  EXPECT_EQ(BindHtmlHelp(L"no-such-viewer.ocx"), static_cast<HtmlHelpFunction>(NULL));
-  EXPECT_EQ(BindHtmlHelp(L"kernel32.dll"), static_cast<HtmlHelpFunction>(NULL));
-  EXPECT_NE(BindHtmlHelp(L"hhctrl.ocx"), static_cast<HtmlHelpFunction>(NULL));
+  EXPECT_EQ(BindHtmlHelp(L"no-such-viewer.ocx"), static_cast<HtmlHelpFunction>(nullptr));
+  EXPECT_EQ(BindHtmlHelp(L"kernel32.dll"), static_cast<HtmlHelpFunction>(nullptr));
+  EXPECT_NE(BindHtmlHelp(L"hhctrl.ocx"), static_cast<HtmlHelpFunction>(nullptr));
   RestoreShellCalls();
-  EXPECT_NE(GetHtmlHelpFunction(), static_cast<HtmlHelpFunction>(NULL));
+  EXPECT_NE(GetHtmlHelpFunction(), static_cast<HtmlHelpFunction>(nullptr));
 }
 
 }  // namespace

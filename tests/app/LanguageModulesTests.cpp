@@ -66,14 +66,14 @@ TEST(LanguageNames, PairsOfCodeAndName) {
   CLanguageModules modules;
   for (const Case& c : cases) {
     CLanguageModule record;
-    modules.ReadLanguageNames(record, GetModuleHandleW(NULL), c.id);
+    modules.ReadLanguageNames(record, GetModuleHandleW(nullptr), c.id);
     EXPECT_EQ(record.names, c.names) << c.id;
   }
 }
 
 std::wstring ExeFolder() {
   wchar_t path[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, path, MAX_PATH);
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring folder(path);
   return folder.substr(0, folder.rfind(L'\\'));
 }
@@ -100,15 +100,15 @@ TEST(LanguageModules, TheProgramAloneWhenTheFolderHasNoLibraries) {
   EXPECT_TRUE(result.failed.empty());
   ASSERT_EQ(Codes(modules), std::vector<std::wstring>{L"EN"});
   CLanguageModule* own = modules.FindModule(L"en");
-  ASSERT_NE(own, static_cast<CLanguageModule*>(NULL));
+  ASSERT_NE(own, static_cast<CLanguageModule*>(nullptr));
   EXPECT_EQ(own->path, L"");
-  EXPECT_EQ(own->module, GetModuleHandleW(NULL));
+  EXPECT_EQ(own->module, GetModuleHandleW(nullptr));
   EXPECT_EQ(own->names, (Names{{L"EN", L"English"}, {L"NL", L"Engels"}}));
   EXPECT_EQ(modules.GetDisplayName(*own, L"NL", true), L"Engels (English)");
   EXPECT_EQ(modules.GetDisplayName(*own, L"en", true), L"English");
   EXPECT_EQ(modules.GetDisplayName(*own, L"DE", false), L"<unknown>");
   EXPECT_EQ(modules.GetDisplayName(*own, L"DE", true), L"English");
-  EXPECT_EQ(modules.GetDisplayName(*own, NULL, false), L"<unknown>");
+  EXPECT_EQ(modules.GetDisplayName(*own, nullptr, false), L"<unknown>");
 
   // A folder that cannot be searched: the program is still there.
   result = modules.Load(folder.Path(L"missing"), L"Quorvel_*.dll", 40022, 40023);
@@ -128,8 +128,8 @@ TEST(LanguageModules, EveryKindOfLibraryFoundByThePattern) {
   Put(folder, L"LangWithCode", L"Quorvel_WC.dll");
   Put(folder, L"LangNL", L"Other.dll");  // not matched by the pattern
   ASSERT_TRUE(folder.Write(L"Quorvel_Junk.dll", "not a module at all"));
-  ASSERT_TRUE(CreateDirectoryW(folder.Path(L"Quorvel_Dir.dll").c_str(), NULL));
-  SetEnvironmentVariableW(L"QUORVEL_LANGTEST_CODE_RAN", NULL);
+  ASSERT_TRUE(CreateDirectoryW(folder.Path(L"Quorvel_Dir.dll").c_str(), nullptr));
+  SetEnvironmentVariableW(L"QUORVEL_LANGTEST_CODE_RAN", nullptr);
 
   CLanguageModules modules;
   CLanguageModulesResult result = modules.Load(folder.Path(), L"Quorvel_*.dll", 40022, 40023);
@@ -149,7 +149,7 @@ TEST(LanguageModules, EveryKindOfLibraryFoundByThePattern) {
   EXPECT_EQ(modules.FindModule(L"EN")->path, L"");
 
   CLanguageModule* nl = modules.FindModule(L"nL");
-  ASSERT_NE(nl, static_cast<CLanguageModule*>(NULL));
+  ASSERT_NE(nl, static_cast<CLanguageModule*>(nullptr));
   EXPECT_EQ(nl->path, folder.Path(L"Quorvel_NL.dll"));
   EXPECT_EQ(nl->code, L"NL");  // written "nl" in the module
   EXPECT_EQ(nl->names, (Names{{L"EN", L"Dutch"}, {L"NL", L"Nederlands"}}));
@@ -160,12 +160,12 @@ TEST(LanguageModules, EveryKindOfLibraryFoundByThePattern) {
   EXPECT_EQ(modules.FindModule(L"BN")->names, (Names{{L"BN", L"Broken"}}));
   EXPECT_TRUE(modules.FindModule(L"ZZ")->names.empty());
   EXPECT_EQ(modules.GetDisplayName(*modules.FindModule(L"ZZ"), L"EN", true), L"<unknown>");
-  EXPECT_EQ(modules.FindModule(L"XX"), static_cast<CLanguageModule*>(NULL));
+  EXPECT_EQ(modules.FindModule(L"XX"), static_cast<CLanguageModule*>(nullptr));
 
   // Libraries are mapped for their resources only: none of their code ran.
   for (const wchar_t* code : {L"NL", L"BN", L"WC", L"ZZ"})
     EXPECT_TRUE(IsResourceOnlyHandle(modules.FindModule(code)->module)) << code;
-  EXPECT_EQ(GetEnvironmentVariableW(L"QUORVEL_LANGTEST_CODE_RAN", NULL, 0), 0u);
+  EXPECT_EQ(GetEnvironmentVariableW(L"QUORVEL_LANGTEST_CODE_RAN", nullptr, 0), 0u);
 
   // Display names in code order; a later module whose name is taken is left out.
   std::map<std::wstring, CLanguageModule*> byName = modules.GetModulesByName(L"EN");
@@ -203,24 +203,24 @@ protected:
     g_InstallSettings = &m_Install;
     g_UserSettings = &m_User;
     m_Saved = &GetCurrentResourceModule();
-    g_ResourceModule.SetModule(NULL);
-    g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+    g_ResourceModule.SetModule(nullptr);
+    g_ResourceModule.SetFallbackModule(GetModuleHandleW(nullptr));
     SetCurrentResourceModule(&g_ResourceModule);
   }
   void TearDown() override {
-    g_ResourceModule.SetModule(NULL);  // before the modules are freed
+    g_ResourceModule.SetModule(nullptr);  // before the modules are freed
     SetCurrentResourceModule(m_Saved);
     g_LanguageModules.Clear();
     RestoreShellCalls();
-    SetModuleFileNameFunction(NULL);
-    g_App = NULL;
-    g_InstallSettings = NULL;
-    g_UserSettings = NULL;
+    SetModuleFileNameFunction(nullptr);
+    g_App = nullptr;
+    g_InstallSettings = nullptr;
+    g_UserSettings = nullptr;
   }
   void UseProgramFolder(const std::wstring& folder) {
     g_FakeProgram = folder + L"\\Quorvel.exe";
     SetModuleFileNameFunction(FakeModuleFileName);
-    m_App.reset(new CApp(NULL));
+    m_App.reset(new CApp(nullptr));
     g_App = m_App.get();
   }
   static std::vector<ShownBox>& Boxes() { return ShellFakes::Boxes(); }
@@ -237,8 +237,8 @@ TEST_F(LoadLanguageModulesTest, NoLibrariesGiveEnglishWithoutABoxAndStoreIt) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(Codes(g_LanguageModules), std::vector<std::wstring>{L"EN"});
   EXPECT_EQ(m_User.GetLanguage(), L"EN");
-  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
-  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(NULL));
+  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(nullptr));
+  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(nullptr));
 }
 
 TEST_F(LoadLanguageModulesTest, TheUsersLanguageBecomesThePrimaryModule) {
@@ -248,7 +248,7 @@ TEST_F(LoadLanguageModulesTest, TheUsersLanguageBecomesThePrimaryModule) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(m_User.GetLanguage(), L"nl");  // not stored back
   EXPECT_EQ(g_ResourceModule.GetModule(), g_LanguageModules.FindModule(L"NL")->module);
-  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(NULL));
+  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(nullptr));
   EXPECT_EQ(CText(40045, L"").GetString(), L"Quorvel - Taalmodule niet gevonden \u2013 \u00E9\u00E9n");
   EXPECT_EQ(CText(40049, L"").GetString(), L"Quorvel - Error loading language modules");
 }
@@ -275,9 +275,9 @@ TEST_F(LoadLanguageModulesTest, ALanguageWithoutModuleFallsBackToEnglish) {
               L"correct this issue, or choose a different language in the settings.");
     EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Can't find language module");
     EXPECT_EQ(Boxes()[0].type, 0x30u);
-    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(m_User.GetLanguage(), language);  // asked again at the next start
-    EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
+    EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(nullptr));
   }
 }
 
@@ -313,7 +313,7 @@ TEST_F(LoadLanguageModulesTest, AFolderThatCannotBeSearchedIsReportedWithItsErro
                 description.GetString());
   EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Error loading language modules");
   EXPECT_EQ(m_User.GetLanguage(), L"EN");
-  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
+  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(nullptr));
 }
 
 }  // namespace

@@ -47,16 +47,16 @@ protected:
 
 TEST_F(MainWindowTest, OpensAsQuorvelMainWithMenuIconsAndExitButton) {
   HWND main = Open();
-  ASSERT_NE(main, static_cast<HWND>(NULL));
-  EXPECT_EQ(FindWindowW(L"QuorvelMain", NULL), main);
+  ASSERT_NE(main, static_cast<HWND>(nullptr));
+  EXPECT_EQ(FindWindowW(L"QuorvelMain", nullptr), main);
   EXPECT_TRUE(IsWindowVisible(main));
   EXPECT_EQ(WindowText(main), L"Quorvel");
   HMENU menu = GetMenu(main);
-  ASSERT_NE(menu, static_cast<HMENU>(NULL));
+  ASSERT_NE(menu, static_cast<HMENU>(nullptr));
   EXPECT_EQ(GetMenuItemCount(menu), 3);
   EXPECT_EQ(WindowText(GetDlgItem(main, IDC_MAIN_EXIT)), L"&Exit");
-  EXPECT_NE(m_pMain->GetBigIcon(), static_cast<HICON>(NULL));
-  EXPECT_NE(m_pMain->GetSmallIcon(), static_cast<HICON>(NULL));
+  EXPECT_NE(m_pMain->GetBigIcon(), static_cast<HICON>(nullptr));
+  EXPECT_NE(m_pMain->GetSmallIcon(), static_cast<HICON>(nullptr));
   EXPECT_EQ(SendMessageW(main, WM_GETICON, ICON_BIG, 0),
             reinterpret_cast<LRESULT>(m_pMain->GetBigIcon()));
   EXPECT_EQ(SendMessageW(main, WM_GETICON, ICON_SMALL, 0),
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingStoresTheRectangleSavesAndEndsTheLoop) {
   for (const Case& c : cases) {
     settings.saveCalls = 0;
     HWND main = Open();
-    SetWindowPos(main, NULL, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(main, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     RECT before = WindowRect(main);
     SendMessageW(main, c.msg, c.wParam, 0);
     EXPECT_FALSE(IsWindow(main)) << c.name;
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, EveryWayOfClosingStoresTheRectangleSavesAndEndsTheLoop) {
 
 TEST_F(MainWindowTest, ClosingWhileMinimisedStoresTheRestoredRectangle) {
   HWND main = Open();
-  SetWindowPos(main, NULL, 60, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(main, nullptr, 60, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   RECT restored = WindowRect(main);
   ShowWindow(main, SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(main));
@@ -258,8 +258,8 @@ TEST_F(MainWindowTest, SettingsAndAboutOpenAsModalDialogsOfTheMainWindow) {
       {IDM_ABOUT, L"Quorvel - About Quorvel", kAboutBoxSlot},
   };
   for (const Case& c : cases) {
-    HWND dialog = NULL;
-    HWND owner = NULL;
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
     BOOL mainEnabled = TRUE;
     LRESULT icon = 0;
     CScript script;

@@ -17,7 +17,7 @@ struct ProbeResult {
 inline ProbeResult RunProbe(const wchar_t* probeName, const TempFolder& folder,
                             const wchar_t* mode) {
   wchar_t exe[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, exe, MAX_PATH);
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring probe(exe);
   probe = probe.substr(0, probe.rfind(L'\\')) + L"\\" + probeName;
   std::wstring out = folder.Path(std::wstring(mode) + L".txt");
@@ -26,7 +26,7 @@ inline ProbeResult RunProbe(const wchar_t* probeName, const TempFolder& folder,
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   ProbeResult result = {DWORD(-1), ""};
-  if (!CreateProcessW(probe.c_str(), &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup,
+  if (!CreateProcessW(probe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process))
     return result;
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)

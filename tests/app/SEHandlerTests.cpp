@@ -36,7 +36,7 @@ ULONG_PTR Distance(const void* address, const void* base) {
 
 std::wstring ProgramFileName() {
   wchar_t path[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, path, MAX_PATH);
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring name(path);
   return name.substr(name.rfind(L'\\') + 1);
 }
@@ -61,7 +61,7 @@ protected:
     const ShownBox& box = ShellFakes::Boxes()[0];
     EXPECT_EQ(box.caption, L"Quorvel - Unhandled error");
     EXPECT_EQ(box.type, 0x10u);
-    EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
     return box.text;
   }
 };
@@ -82,7 +82,7 @@ TEST(SEHandler, NamesOfTheExceptionCodes) {
       {0xE06D7363, L"Unknown exception (E06D7363)"},
       {0x00000042, L"Unknown exception (00000042)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CSEHandler(Record(c.code, NULL)).GetDescription(), c.name);
+  for (const Case& c : cases) EXPECT_EQ(CSEHandler(Record(c.code, nullptr)).GetDescription(), c.name);
 }
 
 TEST(SEHandler, AccessorsOfTheRecord) {
@@ -94,7 +94,7 @@ TEST(SEHandler, AccessorsOfTheRecord) {
   EXPECT_TRUE(handler.IsWriteAccess());
   EXPECT_EQ(handler.GetAccessAddress(), ULONG_PTR(0x1234));
   EXPECT_EQ(handler.GetModuleName(), ProgramFileName());
-  EXPECT_EQ(handler.GetOffsetInModule(), Distance(CodeAddress(), GetModuleHandleW(NULL)));
+  EXPECT_EQ(handler.GetOffsetInModule(), Distance(CodeAddress(), GetModuleHandleW(nullptr)));
   record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
   record.ExceptionInformation[0] = 0;
   EXPECT_FALSE(CSEHandler(record).IsContinuable());
@@ -117,7 +117,7 @@ TEST_F(SEHandlerTest, ReadAccessViolationInTheProgram) {
   EXPECT_EQ(text, Report(L"Access violation at address " +
                          FormatAddress(reinterpret_cast<ULONG_PTR>(CodeAddress())) +
                          L" in module \"" + ProgramFileName() + L"\" at offset " +
-                         FormatAddress(Distance(CodeAddress(), GetModuleHandleW(NULL))) +
+                         FormatAddress(Distance(CodeAddress(), GetModuleHandleW(nullptr))) +
                          L";\ninvalid read of address 0x00000000."));
   EXPECT_NE(text.find(L"0x00000000..\n\n"), std::wstring::npos);
 }
@@ -135,16 +135,16 @@ TEST_F(SEHandlerTest, OtherFaultsHaveNoExtraPart) {
   EXPECT_EQ(text, Report(L"Integer division by zero at address " +
                          FormatAddress(reinterpret_cast<ULONG_PTR>(CodeAddress())) +
                          L" in module \"" + ProgramFileName() + L"\" at offset " +
-                         FormatAddress(Distance(CodeAddress(), GetModuleHandleW(NULL)))));
-  text = Shown(Record(0x0000BEEF, NULL));
+                         FormatAddress(Distance(CodeAddress(), GetModuleHandleW(nullptr)))));
+  text = Shown(Record(0x0000BEEF, nullptr));
   EXPECT_NE(text.find(L"Unknown exception (0000BEEF) at address 0x00000000"), std::wstring::npos);
 }
 
 // Allocated memory lies in no module; a null address has no allocation base, which names the
 // program itself, and is its own offset.
 TEST_F(SEHandlerTest, AddressesOutsideModules) {
-  char* block = static_cast<char*>(VirtualAlloc(NULL, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  ASSERT_NE(block, static_cast<char*>(NULL));
+  char* block = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(block, static_cast<char*>(nullptr));
   CSEHandler inBlock(Record(0xC0000005, block + 0x10, 0, 0));
   EXPECT_EQ(inBlock.GetModuleName(), L"unknown module");
   EXPECT_EQ(inBlock.GetOffsetInModule(), ULONG_PTR(0x10));
@@ -152,10 +152,10 @@ TEST_F(SEHandlerTest, AddressesOutsideModules) {
   EXPECT_NE(text.find(L" in module \"unknown module\" at offset 0x00000010;"), std::wstring::npos);
   VirtualFree(block, 0, MEM_RELEASE);
 
-  CSEHandler atNull(Record(0xC0000005, NULL, 8, 0));
+  CSEHandler atNull(Record(0xC0000005, nullptr, 8, 0));
   EXPECT_EQ(atNull.GetModuleName(), ProgramFileName());
   EXPECT_EQ(atNull.GetOffsetInModule(), ULONG_PTR(0));
-  text = Shown(Record(0xC0000005, NULL, 8, 0));
+  text = Shown(Record(0xC0000005, nullptr, 8, 0));
   EXPECT_NE(text.find(L"Access violation at address 0x00000000 in module \"" + ProgramFileName() +
                       L"\" at offset 0x00000000;\ninvalid write"),
             std::wstring::npos);
@@ -165,13 +165,13 @@ TEST_F(SEHandlerTest, AddressesOutsideModules) {
 TEST_F(SEHandlerTest, BracketsInTheModuleNameStayAsTheyAre) {
   TempFolder folder(L"QuorvelSEModule");
   wchar_t exe[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, exe, MAX_PATH);
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring source(exe);
   source = source.substr(0, source.rfind(L'\\')) + L"\\langtest\\LangWithCode.dll";
   const std::wstring copy = folder.Path(L"x[OFFSET][EXTRAINFO].dll");
   ASSERT_TRUE(CopyFileW(source.c_str(), copy.c_str(), FALSE));
   HMODULE module = LoadLibraryW(copy.c_str());
-  ASSERT_NE(module, static_cast<HMODULE>(NULL));
+  ASSERT_NE(module, static_cast<HMODULE>(nullptr));
   const char* address = reinterpret_cast<const char*>(module) + 0x1000;
   std::wstring text = Shown(Record(0xC0000094, address));
   EXPECT_EQ(text, Report(L"Integer division by zero at address " +
@@ -184,17 +184,17 @@ int SevenCode(const CSEHandler& handler) { return handler.GetCode() == 7 ? 7 : 0
 int ThrowingReport(const CSEHandler&) { throw std::runtime_error("report failed"); }
 
 TEST_F(SEHandlerTest, TheFilterTakesTheReportsExitCode) {
-  LPTOP_LEVEL_EXCEPTION_FILTER original = SetUnhandledExceptionFilter(NULL);
+  LPTOP_LEVEL_EXCEPTION_FILTER original = SetUnhandledExceptionFilter(nullptr);
   SetUnhandledExceptionFilter(original);
 
   EXCEPTION_RECORD record = Record(0xC0000005, CodeAddress(), 0, 0);
-  EXCEPTION_POINTERS pointers = {&record, NULL};
-  CSEHandler::Install(NULL);
+  EXCEPTION_POINTERS pointers = {&record, nullptr};
+  CSEHandler::Install(nullptr);
   EXPECT_EQ(CSEHandler::Report(&pointers), 1);  // no report installed
   CSEHandler::Install(ShowUnhandledExceptionReport);
   EXPECT_EQ(CSEHandler::Report(&pointers), 2);
   EXPECT_EQ(ShellFakes::Boxes().size(), 1u);
-  EXPECT_EQ(CSEHandler::Report(NULL), 1);
+  EXPECT_EQ(CSEHandler::Report(nullptr), 1);
   record.ExceptionCode = 7;
   CSEHandler::Install(SevenCode);
   EXPECT_EQ(CSEHandler::Report(&pointers), 7);

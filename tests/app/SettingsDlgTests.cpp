@@ -28,14 +28,14 @@ protected:
         {L"DE", {{L"DE", L"Deutsch"}, {L"EN", L"German"}}},
     };
     settings.language = L"EN";
-    m_hIcon = LoadIconW(NULL, IDI_APPLICATION);
+    m_hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   }
   void TearDown() override { TearDownWindows(); }
 
   // Runs the dialog modally; body gets it once it is shown and must end it.
   void Run(std::function<void(HWND, CSettingsDlg&)> body) {
     CSettingsDlg dialog(m_hIcon);
-    HWND window = NULL;
+    HWND window = nullptr;
     CScript script;
     script.WaitForDialog(L"Quorvel - Settings", &window).Do([&]() { body(window, dialog); });
     script.Start();
@@ -82,7 +82,7 @@ protected:
     EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
   }
 
-  HICON m_hIcon = NULL;
+  HICON m_hIcon = nullptr;
 };
 
 TEST_F(SettingsDialogTest, ListsModulesByDisplayNameAndSelectsTheCurrentLanguage) {
@@ -107,7 +107,7 @@ TEST_F(SettingsDialogTest, ListsModulesByDisplayNameAndSelectsTheCurrentLanguage
     std::wstring tabLabel;
     Run([&](HWND window, CSettingsDlg& dialog) {
       HWND list = dialog.GetLanguageList();
-      ASSERT_NE(list, static_cast<HWND>(NULL));
+      ASSERT_NE(list, static_cast<HWND>(nullptr));
       entries = Entries(list);
       selected = Selected(list);
       applyEnabled = ApplyEnabled(window);
@@ -132,7 +132,7 @@ TEST_F(SettingsDialogTest, ListsModulesByDisplayNameAndSelectsTheCurrentLanguage
 }
 
 TEST_F(SettingsDialogTest, OkStoresTheChosenCodeAndShowsTheNoticeOnce) {
-  HWND shown = NULL;
+  HWND shown = nullptr;
   bool applyAfterPick = false;
   Run([&](HWND window, CSettingsDlg& dialog) {
     shown = window;
@@ -149,7 +149,7 @@ TEST_F(SettingsDialogTest, OkStoresTheChosenCodeAndShowsTheNoticeOnce) {
 }
 
 TEST_F(SettingsDialogTest, ApplyStoresAndStaysOpenThenOkStoresNothingMore) {
-  HWND shown = NULL;
+  HWND shown = nullptr;
   bool openAfterApply = false, applyAfterApply = true;
   size_t boxesAfterApply = 0;
   Run([&](HWND window, CSettingsDlg& dialog) {
@@ -169,7 +169,7 @@ TEST_F(SettingsDialogTest, ApplyStoresAndStaysOpenThenOkStoresNothingMore) {
 }
 
 TEST_F(SettingsDialogTest, ApplyHandsItsFocusToTheListBeforeItIsDisabled) {
-  HWND focusBefore = NULL, focusAfter = NULL, list = NULL, apply = NULL;
+  HWND focusBefore = nullptr, focusAfter = nullptr, list = nullptr, apply = nullptr;
   Run([&](HWND window, CSettingsDlg& dialog) {
     list = dialog.GetLanguageList();
     Pick(list, L"German (Deutsch)");
@@ -207,7 +207,7 @@ TEST_F(SettingsDialogTest, CancelAndTheCloseBoxStoreOnlyThePosition) {
   };
   int stores = 0;
   for (const Case& c : cases) {
-    HWND shown = NULL;
+    HWND shown = nullptr;
     Run([&](HWND window, CSettingsDlg& dialog) {
       shown = window;
       Pick(dialog.GetLanguageList(), L"Dutch (Nederlands)");
@@ -222,7 +222,7 @@ TEST_F(SettingsDialogTest, CancelAndTheCloseBoxStoreOnlyThePosition) {
 
 TEST_F(SettingsDialogTest, PositionIsStoredAndRestoredClampedToTheWorkArea) {
   Run([&](HWND window, CSettingsDlg&) {
-    SetWindowPos(window, NULL, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Press(window, IDCANCEL);
   });
   EXPECT_EQ(settings.rects[kSettingsDialogSlot].x, 33);
@@ -257,7 +257,7 @@ TEST_F(SettingsDialogTest, GrowsByWhatTheTabControlGrewToHoldThePage) {
     cancel = ChildRect(window, IDCANCEL);
     apply = ChildRect(window, IDC_SETTINGS_APPLY);
     list = WindowRect(dialog.GetLanguageList());
-    MapWindowPoints(NULL, window, reinterpret_cast<POINT*>(&list), 2);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
     GetClientRect(window, &client);
     MapDialogRect(window, &gap);
     MapDialogRect(window, &templateTab);
@@ -282,8 +282,8 @@ TEST_F(SettingsDialogTest, TheListLabelShowsItsWholeTextBesideTheList) {
   SIZE oneLine = {};
   Run([&](HWND window, CSettingsDlg& dialog) {
     HWND page = GetParent(dialog.GetLanguageList());
-    HWND control = FindWindowExW(page, NULL, L"Static", L"&Language to use:");
-    ASSERT_NE(control, static_cast<HWND>(NULL));
+    HWND control = FindWindowExW(page, nullptr, L"Static", L"&Language to use:");
+    ASSERT_NE(control, static_cast<HWND>(nullptr));
     GetClientRect(control, &client);
     // Measured as the static control draws it: its font, words wrapped at its width.
     HDC dc = GetDC(control);
@@ -317,10 +317,10 @@ TEST_F(SettingsDialogTest, F1OpensTheSettingsTopic) {
 TEST_F(SettingsDialogTest, WithoutThePageTemplateTheTabStaysEmptyAndNothingBreaks) {
   // A resource module whose only module holds no page template.
   HMODULE other = LoadLibraryW(L"TestFallback.dll");
-  ASSERT_NE(other, static_cast<HMODULE>(NULL));
+  ASSERT_NE(other, static_cast<HMODULE>(nullptr));
   g_ResourceModule.SetModule(other);
-  g_ResourceModule.SetFallbackModule(NULL);
-  HWND shown = NULL;
+  g_ResourceModule.SetFallbackModule(nullptr);
+  HWND shown = nullptr;
   HWND list = reinterpret_cast<HWND>(1);
   LRESULT tabs = -1;
   Run([&](HWND window, CSettingsDlg& dialog) {
@@ -330,10 +330,10 @@ TEST_F(SettingsDialogTest, WithoutThePageTemplateTheTabStaysEmptyAndNothingBreak
     Press(window, IDC_SETTINGS_APPLY);
     Press(window, IDC_SETTINGS_OK);
   });
-  g_ResourceModule.SetModule(GetModuleHandleW(NULL));
-  g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+  g_ResourceModule.SetModule(GetModuleHandleW(nullptr));
+  g_ResourceModule.SetFallbackModule(GetModuleHandleW(nullptr));
   FreeLibrary(other);
-  EXPECT_EQ(list, static_cast<HWND>(NULL));
+  EXPECT_EQ(list, static_cast<HWND>(nullptr));
   EXPECT_EQ(tabs, 0);
   EXPECT_FALSE(IsWindow(shown));
   EXPECT_TRUE(settings.storedLanguages.empty());

@@ -47,7 +47,7 @@ struct Holder {
 
 std::wstring AppData() {
   wchar_t path[MAX_PATH + 1] = L"";
-  SHGetSpecialFolderPathW(NULL, path, CSIDL_APPDATA, FALSE);
+  SHGetSpecialFolderPathW(nullptr, path, CSIDL_APPDATA, FALSE);
   return path;
 }
 
@@ -243,7 +243,7 @@ TEST(SettingsHolder, FolderThatCannotBeMadeLeavesDefaultsAndSavesNothing) {
   EXPECT_EQ(description.GetString().substr(0, 4), L"3 - ");
   EXPECT_EQ(box.caption, L"Quorvel - Error accessing settings file");
   EXPECT_EQ(box.type, 0x30u);
-  EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+  EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ struct ShellFakes {
   static std::vector<ShownBox>& Boxes() { static std::vector<ShownBox> v; return v; }
   static std::vector<ViewerCall>& ViewerCalls() { static std::vector<ViewerCall> v; return v; }
   static std::vector<ShellCall>& ShellCalls() { static std::vector<ShellCall> v; return v; }
-  static HWND& ViewerWindow() { static HWND h = NULL; return h; }           // topic answer
+  static HWND& ViewerWindow() { static HWND h = nullptr; return h; }           // topic answer
   static bool& ErrorAnswered() { static bool b = true; return b; }          // last-error answer
   static HRESULT& ErrorCode() { static HRESULT hr = S_OK; return hr; }
-  static const wchar_t*& ErrorDescription() { static const wchar_t* d = NULL; return d; }
+  static const wchar_t*& ErrorDescription() { static const wchar_t* d = nullptr; return d; }
   static INT_PTR& ShellResult() { static INT_PTR r = 33; return r; }
 
   static int WINAPI MessageBoxFake(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
@@ -60,7 +60,7 @@ struct ShellFakes {
     ViewerWindow() = GetDesktopWindow();
     ErrorAnswered() = true;
     ErrorCode() = S_OK;
-    ErrorDescription() = NULL;
+    ErrorDescription() = nullptr;
     ShellResult() = 33;
     SetMessageBoxFunction(MessageBoxFake);
     SetHtmlHelpFunction(HtmlHelpFake);
@@ -75,9 +75,9 @@ inline HWND WINAPI ShellFakes::HtmlHelpFake(HWND caller, LPCWSTR file, UINT comm
   ViewerCalls().push_back({caller, file ? file : L"(null)", command});
   if (command == kHHGetLastError) {
     HHLastError* record = reinterpret_cast<HHLastError*>(data);
-    if (!ErrorAnswered()) return NULL;
+    if (!ErrorAnswered()) return nullptr;
     record->hr = ErrorCode();
-    record->description = ErrorDescription() ? SysAllocString(ErrorDescription()) : NULL;
+    record->description = ErrorDescription() ? SysAllocString(ErrorDescription()) : nullptr;
     return GetDesktopWindow();
   }
   return ViewerWindow();

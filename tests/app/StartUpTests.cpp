@@ -66,21 +66,21 @@ protected:
     SetCommandLineFunction(CommandLineFake);
   }
   void TearDown() override {
-    SetCommandLineFunction(NULL);
-    SetShellSettings(NULL);
+    SetCommandLineFunction(nullptr);
+    SetShellSettings(nullptr);
     RestoreShellCalls();
     CSEHandler::Uninstall();  // a later fault in the tests must not wait for a box
-    g_App = NULL;  // the run's objects are gone
-    g_Settings = NULL;
-    g_InstallSettings = NULL;
-    g_UserSettings = NULL;
+    g_App = nullptr;  // the run's objects are gone
+    g_Settings = nullptr;
+    g_InstallSettings = nullptr;
+    g_UserSettings = nullptr;
   }
 
   // Closes the main window of window mode once it is shown, noting what it looked like.
   void CloseMainWindowWhenShown(window_test::CScript& script) {
     script.Wait([this]() {
-      m_MainWindow = FindWindowW(L"QuorvelMain", NULL);
-      return m_MainWindow != NULL;
+      m_MainWindow = FindWindowW(L"QuorvelMain", nullptr);
+      return m_MainWindow != nullptr;
     }).Do([this]() {
       m_MainVisible = IsWindowVisible(m_MainWindow) != FALSE;
       PostMessageW(m_MainWindow, WM_CLOSE, 0, 0);
@@ -89,7 +89,7 @@ protected:
   }
 
   window_test::CFakeShellSettings m_Settings;
-  HWND m_MainWindow = NULL;
+  HWND m_MainWindow = nullptr;
   bool m_MainVisible = false;
 };
 
@@ -102,26 +102,26 @@ TEST_F(StartUpTest, NoticeAtEveryStartThenExitCodeZero) {
     bool commandLineMode = line != lines[0];
     window_test::CScript script;
     if (!commandLineMode) CloseMainWindowWhenShown(script);
-    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0) << line;
+    EXPECT_EQ(RunProgram(GetModuleHandleW(nullptr)), 0) << line;
     EXPECT_FALSE(script.TimedOut());
     ASSERT_EQ(ShellFakes::Boxes().size(), commandLineMode ? 2u : 1u) << line;
     const ShownBox& box = ShellFakes::Boxes()[0];
-    EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(box.text, CText(40003, L"").GetString());
     EXPECT_EQ(box.caption, L"Quorvel - Beta version");
     EXPECT_EQ(box.type, 0x30u);
     if (commandLineMode) {
       // The processor's pass follows the notice: nothing in it reports, so 40085 does.
       const ShownBox& feedback = ShellFakes::Boxes()[1];
-      EXPECT_EQ(feedback.owner, static_cast<HWND>(NULL));
+      EXPECT_EQ(feedback.owner, static_cast<HWND>(nullptr));
       EXPECT_EQ(feedback.text, L"Nothing specified to process");
       EXPECT_EQ(feedback.caption, L"Quorvel - Error processing");
       EXPECT_EQ(feedback.type, 0x30u);
     }
   }
   EXPECT_EQ(&GetCurrentResourceModule(), &g_ResourceModule);
-  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(NULL));
-  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(NULL));
+  EXPECT_EQ(g_ResourceModule.GetModule(), GetModuleHandleW(nullptr));
+  EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(nullptr));
 }
 
 TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
@@ -130,11 +130,11 @@ TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
     wcscpy(g_CommandLine, line);
     m_Settings.saveCalls = 0;
     m_Settings.positionStores[kMainWindowSlot] = 0;
-    m_MainWindow = NULL;
+    m_MainWindow = nullptr;
     m_MainVisible = false;
     window_test::CScript script;
     CloseMainWindowWhenShown(script);
-    EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 0);
+    EXPECT_EQ(RunProgram(GetModuleHandleW(nullptr)), 0);
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(script.TimedOut());
     EXPECT_TRUE(m_MainVisible);
@@ -147,17 +147,17 @@ TEST_F(StartUpTest, WindowModeRunsTheMainWindowUntilItIsClosed) {
 TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
   // Resource modules without the main window's template: no window, so no loop to wait in.
   HMODULE other = LoadLibraryW(L"TestFallback.dll");
-  ASSERT_NE(other, static_cast<HMODULE>(NULL));
+  ASSERT_NE(other, static_cast<HMODULE>(nullptr));
   g_ResourceModule.SetModule(other);
   g_ResourceModule.SetFallbackModule(other);
   window_test::CScript safety;  // closes a main window that should not be there
   safety.Start();
   EXPECT_EQ(RunWindowMode(), 0);
   EXPECT_FALSE(safety.TimedOut());
-  EXPECT_EQ(FindWindowW(L"QuorvelMain", NULL), static_cast<HWND>(NULL));
+  EXPECT_EQ(FindWindowW(L"QuorvelMain", nullptr), static_cast<HWND>(nullptr));
   EXPECT_EQ(m_Settings.saveCalls, 0);
-  g_ResourceModule.SetModule(GetModuleHandleW(NULL));
-  g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+  g_ResourceModule.SetModule(GetModuleHandleW(nullptr));
+  g_ResourceModule.SetFallbackModule(GetModuleHandleW(nullptr));
   FreeLibrary(other);
 }
 
@@ -165,12 +165,12 @@ TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
 // language the user's settings get.
 TEST_F(StartUpTest, RunChoosesTheProgramsLanguage) {
   wcscpy(g_CommandLine, L"Quorvel.exe /x");
-  EXPECT_EQ(RunProgram(GetModuleHandleW(NULL)), 1);  // "/x" is no switch
+  EXPECT_EQ(RunProgram(GetModuleHandleW(nullptr)), 1);  // "/x" is no switch
   EXPECT_EQ(ShellFakes::Boxes().size(), 2u);         // the notice and the feedback
   CLanguageModule* english = g_LanguageModules.FindModule(L"EN");
-  ASSERT_NE(english, static_cast<CLanguageModule*>(NULL));
-  EXPECT_EQ(english->module, GetModuleHandleW(NULL));
-  LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(NULL);
+  ASSERT_NE(english, static_cast<CLanguageModule*>(nullptr));
+  EXPECT_EQ(english->module, GetModuleHandleW(nullptr));
+  LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
   EXPECT_EQ(current, &CSEHandler::ExceptionFilter);
   SetUnhandledExceptionFilter(current);
 }
@@ -186,7 +186,7 @@ TEST_F(StartUpTest, VersionGate) {
     }
     ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
     const ShownBox& box = ShellFakes::Boxes()[0];
-    EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+    EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(box.text, CText(40053, L"").GetString());
     EXPECT_EQ(box.caption, L"Quorvel - Windows version not supported");
     EXPECT_EQ(box.type, 0x10u);
@@ -197,7 +197,7 @@ TEST_F(StartUpTest, CatchAllReport) {
   EXPECT_EQ(ReportEscapedException(), 255);
   ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
   const ShownBox& box = ShellFakes::Boxes()[0];
-  EXPECT_EQ(box.owner, static_cast<HWND>(NULL));
+  EXPECT_EQ(box.owner, static_cast<HWND>(nullptr));
   EXPECT_EQ(box.text, CText(40060, L"").GetString());
   EXPECT_EQ(box.caption, L"Quorvel - Unhandled error");
   EXPECT_EQ(box.type, 0x10u);
@@ -219,7 +219,7 @@ TEST(DupAppPreventer, FirstInstanceCreatesLaterOnesOpenAndLook) {
   std::wstring className = UniqueName(L"Window");
   WNDCLASSW wc = {};
   wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(NULL);
+  wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = className.c_str();
   ASSERT_NE(RegisterClassW(&wc), 0);
 
@@ -232,13 +232,13 @@ TEST(DupAppPreventer, FirstInstanceCreatesLaterOnesOpenAndLook) {
   EXPECT_TRUE(first.IsOwner());
   EXPECT_FALSE(first.IsOtherRunning());
 
-  HWND window = CreateWindowExW(0, className.c_str(), L"", 0, 0, 0, 10, 10, HWND_MESSAGE, NULL,
-                                GetModuleHandleW(NULL), NULL);
+  HWND window = CreateWindowExW(0, className.c_str(), L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   // A message-only window is not found by FindWindowW; a hidden top-level one is.
   DestroyWindow(window);
-  window = CreateWindowExW(0, className.c_str(), L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
-                           GetModuleHandleW(NULL), NULL);
-  ASSERT_NE(window, static_cast<HWND>(NULL));
+  window = CreateWindowExW(0, className.c_str(), L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, static_cast<HWND>(nullptr));
   EXPECT_FALSE(first.Check(true));  // the owner looks no further
 
   CDupAppPreventer second(mutexName.c_str(), className.c_str(), false, true);
@@ -247,7 +247,7 @@ TEST(DupAppPreventer, FirstInstanceCreatesLaterOnesOpenAndLook) {
   EXPECT_FALSE(second.IsOwner());
   EXPECT_EQ(second.GetOtherWindow(), window);
   DestroyWindow(window);
-  UnregisterClassW(className.c_str(), GetModuleHandleW(NULL));
+  UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
 }
 
 TEST(DupAppPreventer, MutexLivesWithItsOwner) {
@@ -255,11 +255,11 @@ TEST(DupAppPreventer, MutexLivesWithItsOwner) {
   {
     CDupAppPreventer first(mutexName.c_str(), L"NoSuchClass", true, true);
     HANDLE h = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
-    EXPECT_NE(h, static_cast<HANDLE>(NULL));
+    EXPECT_NE(h, static_cast<HANDLE>(nullptr));
     if (h) CloseHandle(h);
   }
   HANDLE gone = OpenMutexW(SYNCHRONIZE, FALSE, mutexName.c_str());
-  EXPECT_EQ(gone, static_cast<HANDLE>(NULL));
+  EXPECT_EQ(gone, static_cast<HANDLE>(nullptr));
   if (gone) CloseHandle(gone);
 }
 

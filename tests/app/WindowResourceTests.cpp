@@ -55,7 +55,7 @@ std::wstring ReadNameOrOrdinal(const WORD*& p) {
 }
 
 bool ReadTemplate(UINT id, TemplateInfo& info) {
-  HMODULE module = GetModuleHandleW(NULL);
+  HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
   if (!found) return false;
   const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
@@ -146,8 +146,8 @@ std::vector<std::pair<UINT, std::wstring>> ReadMenu(HMENU menu) {
 }
 
 TEST(WindowResources, MainMenu) {
-  HMENU menu = LoadMenuW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDM_MAIN));
-  ASSERT_NE(menu, static_cast<HMENU>(NULL));
+  HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDM_MAIN));
+  ASSERT_NE(menu, static_cast<HMENU>(nullptr));
   const wchar_t* popups[] = {L"&File", L"&Options", L"&Help"};
   std::vector<std::vector<MenuEntry>> expected = {
       {{1105, L"E&xit\tAlt+F4"}},
@@ -176,11 +176,11 @@ TEST(WindowResources, MainMenu) {
 }
 
 TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
-  HINSTANCE module = GetModuleHandleW(NULL);
+  HINSTANCE module = GetModuleHandleW(nullptr);
   for (int size : {32, 16}) {
     HICON icon = static_cast<HICON>(
         LoadImageW(module, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON, size, size, 0));
-    ASSERT_NE(icon, static_cast<HICON>(NULL)) << size;
+    ASSERT_NE(icon, static_cast<HICON>(nullptr)) << size;
     ICONINFO info = {};
     ASSERT_TRUE(GetIconInfo(icon, &info));
     BITMAP mask = {};
@@ -192,7 +192,7 @@ TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
   }
   HBITMAP picture = static_cast<HBITMAP>(
       LoadImageW(module, MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, 0));
-  ASSERT_NE(picture, static_cast<HBITMAP>(NULL));
+  ASSERT_NE(picture, static_cast<HBITMAP>(nullptr));
   BITMAP bitmap = {};
   GetObjectW(picture, sizeof(bitmap), &bitmap);
   EXPECT_EQ(bitmap.bmWidth, 380);
@@ -200,7 +200,7 @@ TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
   DeleteObject(picture);
   HCURSOR hand = static_cast<HCURSOR>(
       LoadImageW(module, MAKEINTRESOURCEW(IDC_LINK_HAND), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-  EXPECT_NE(hand, static_cast<HCURSOR>(NULL));
+  EXPECT_NE(hand, static_cast<HCURSOR>(nullptr));
   if (hand) DestroyCursor(hand);
 }
 
@@ -220,9 +220,9 @@ struct GroupIconEntry {
 // PNG image; the others are 32-bit images with their alpha. Each is the one the system
 // picks for its size, and each makes an icon.
 TEST(WindowResources, IconGroupHoldsTheSizesWindowsAsksFor) {
-  HINSTANCE module = GetModuleHandleW(NULL);
+  HINSTANCE module = GetModuleHandleW(nullptr);
   HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_QUORVEL), RT_GROUP_ICON);
-  ASSERT_NE(group, static_cast<HRSRC>(NULL));
+  ASSERT_NE(group, static_cast<HRSRC>(nullptr));
   const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(directory, nullptr);
   WORD count = reinterpret_cast<const WORD*>(directory)[2];
@@ -236,7 +236,7 @@ TEST(WindowResources, IconGroupHoldsTheSizesWindowsAsksFor) {
     EXPECT_EQ(entry.height ? entry.height : 256, size);
     EXPECT_EQ(entry.bitCount, 32) << size;
     HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
-    ASSERT_NE(image, static_cast<HRSRC>(NULL)) << size;
+    ASSERT_NE(image, static_cast<HRSRC>(nullptr)) << size;
     const BYTE* bits = static_cast<const BYTE*>(LockResource(LoadResource(module, image)));
     DWORD length = SizeofResource(module, image);
     ASSERT_GE(length, 40u) << size;
@@ -255,7 +255,7 @@ TEST(WindowResources, IconGroupHoldsTheSizesWindowsAsksFor) {
         << size;
     HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bits), length, TRUE, 0x00030000,
                                           size, size, LR_DEFAULTCOLOR);
-    EXPECT_NE(icon, static_cast<HICON>(NULL)) << size;
+    EXPECT_NE(icon, static_cast<HICON>(nullptr)) << size;
     if (icon) DestroyIcon(icon);
   }
   EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 256}));

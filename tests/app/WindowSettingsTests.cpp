@@ -23,7 +23,7 @@ using namespace window_test;
 
 std::wstring TestProgramFolder() {
   wchar_t path[MAX_PATH + 1] = L"";
-  GetModuleFileNameW(NULL, path, MAX_PATH);
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring folder(path);
   return folder.substr(0, folder.rfind(L'\\'));
 }
@@ -33,7 +33,7 @@ protected:
   WindowSettingsTest() : m_Folder(L"QuorvelWindowSettings") {}
   void SetUp() override {
     SetUpWindows();
-    SetShellSettings(NULL);  // the program's own: the objects below
+    SetShellSettings(nullptr);  // the program's own: the objects below
     m_Holder.AddObject(&m_User);
     m_Holder.Open(m_Folder.Path().c_str(), L"Settings.ini");
     g_Settings = &m_Holder;
@@ -45,8 +45,8 @@ protected:
   }
   void TearDown() override {
     g_LanguageModules.Clear();  // frees the library before its folder goes
-    g_Settings = NULL;
-    g_UserSettings = NULL;
+    g_Settings = nullptr;
+    g_UserSettings = nullptr;
     TearDownWindows();
   }
 
@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(WindowSettingsTest, SettingsDialogListsTheModulesAndStoresTheChosenCode) {
-  CSettingsDlg dialog(NULL);
+  CSettingsDlg dialog(nullptr);
   std::vector<std::wstring> entries;
-  HWND shown = NULL;
+  HWND shown = nullptr;
   CScript script;
   script.WaitForDialog(L"Quorvel - Settings", &shown).Do([&]() {
     HWND list = dialog.GetLanguageList();
@@ -70,7 +70,7 @@ TEST_F(WindowSettingsTest, SettingsDialogListsTheModulesAndStoresTheChosenCode) 
     SendMessageW(list, CB_SETCURSEL, 0, 0);
     SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_LANGUAGE, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(list));
-    SetWindowPos(shown, NULL, 25, 35, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(shown, nullptr, 25, 35, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageW(shown, WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_OK, BN_CLICKED), 0);
   });
   script.Start();
@@ -92,7 +92,7 @@ TEST_F(WindowSettingsTest, ClosingTheMainWindowWritesThePlacesAndTheLanguage) {
   params.modal = false;
   params.className = L"QuorvelMain";
   ASSERT_EQ(main.Create(params), 0);
-  SetWindowPos(main.GetHwnd(), NULL, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(main.GetHwnd(), nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   RECT r = WindowRect(main.GetHwnd());
   SendMessageW(main.GetHwnd(), WM_CLOSE, 0, 0);
   TakeQuitMessage();

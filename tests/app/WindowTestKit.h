@@ -66,7 +66,7 @@ public:
     std::wstring upper = ToUpperCopy(code);
     for (const FakeModule& module : modules)
       if (module.code == upper) return Key(module);
-    return NULL;
+    return nullptr;
   }
   LanguageModulesByName GetModulesByName(const std::wstring& language) override {
     LanguageModulesByName byName;
@@ -136,7 +136,7 @@ public:
   CScript() { s_pCurrent = this; }
   virtual ~CScript() {
     Stop();
-    s_pCurrent = NULL;
+    s_pCurrent = nullptr;
   }
 
   CScript& Wait(std::function<bool()> condition) {
@@ -153,7 +153,7 @@ public:
     return Wait([title, found]() {
       HWND h = FindDialog(title);
       if (found) *found = h;
-      return h != NULL;
+      return h != nullptr;
     });
   }
 
@@ -161,10 +161,10 @@ public:
     m_Next = 0;
     m_Ticks = 0;
     m_TimedOut = false;
-    m_Timer = SetTimer(NULL, 0, kTickMilliseconds, Tick);
+    m_Timer = SetTimer(nullptr, 0, kTickMilliseconds, Tick);
   }
   void Stop() {
-    if (m_Timer) KillTimer(NULL, m_Timer);
+    if (m_Timer) KillTimer(nullptr, m_Timer);
     m_Timer = 0;
   }
   bool Finished() const { return m_Next >= m_Steps.size(); }
@@ -174,7 +174,7 @@ public:
     struct Search {
       std::wstring caption;
       HWND found;
-    } search = {caption, NULL};
+    } search = {caption, nullptr};
     // A named callback: only a function declared CALLBACK has the calling convention that
     // the 32-bit system expects.
     struct Enum {
@@ -243,16 +243,16 @@ private:
   UINT_PTR m_Timer = 0;
 };
 
-inline CScript* CScript::s_pCurrent = NULL;
+inline CScript* CScript::s_pCurrent = nullptr;
 
 // A modal dialog of the program's templates, as the main window opens them.
-inline CDialogWindowParams ModalParams(UINT dialogId, HWND parent = NULL) {
+inline CDialogWindowParams ModalParams(UINT dialogId, HWND parent = nullptr) {
   CDialogWindowParams params;
   params.dialogId = dialogId;
   params.modal = true;
   params.parent = parent;
-  params.module = GetModuleHandleW(NULL);
-  params.fallbackModule = GetModuleHandleW(NULL);
+  params.module = GetModuleHandleW(nullptr);
+  params.fallbackModule = GetModuleHandleW(nullptr);
   return params;
 }
 
@@ -279,31 +279,31 @@ public:
   void SetUpWindows() {
     ShellFakes::Install();
     SetShellSettings(&settings);
-    g_ResourceModule.SetModule(GetModuleHandleW(NULL));
-    g_ResourceModule.SetFallbackModule(GetModuleHandleW(NULL));
+    g_ResourceModule.SetModule(GetModuleHandleW(nullptr));
+    g_ResourceModule.SetFallbackModule(GetModuleHandleW(nullptr));
     SetCurrentResourceModule(&g_ResourceModule);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     folder = std::wstring(temp) + L"quorvel-window-test-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), NULL);
-    CreateDirectoryW((folder + L"\\Help").c_str(), NULL);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW((folder + L"\\Help").c_str(), nullptr);
     helpFile = folder + L"\\Help\\Quorvel_EN.chm";
-    HANDLE h = CreateFileW(helpFile.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    HANDLE h = CreateFileW(helpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     ProgramPathForTests() = folder + L"\\Quorvel.exe";
     SetModuleFileNameFunction(ProgramPathFake);
-    app = new CApp(NULL);
+    app = new CApp(nullptr);
     g_App = app;
   }
   void TearDownWindows() {
-    g_App = NULL;
+    g_App = nullptr;
     delete app;
-    app = NULL;
-    SetModuleFileNameFunction(NULL);
+    app = nullptr;
+    SetModuleFileNameFunction(nullptr);
     DeleteFileW(helpFile.c_str());
     RemoveDirectoryW((folder + L"\\Help").c_str());
     RemoveDirectoryW(folder.c_str());
-    SetShellSettings(NULL);
+    SetShellSettings(nullptr);
     RestoreShellCalls();
     DrainMessages();
     TakeQuitMessage();
@@ -313,7 +313,7 @@ public:
 
   CFakeShellSettings settings;
   std::wstring folder, helpFile;
-  CApp* app = NULL;
+  CApp* app = nullptr;
 };
 
 // The window's rectangle in screen coordinates.
@@ -326,7 +326,7 @@ inline RECT WindowRect(HWND h) {
 // A control's rectangle in its dialog's client coordinates.
 inline RECT ChildRect(HWND dialog, int id) {
   RECT r = WindowRect(GetDlgItem(dialog, id));
-  MapWindowPoints(NULL, dialog, reinterpret_cast<POINT*>(&r), 2);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
 

@@ -49,7 +49,7 @@ public:
     m_Path = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
              std::to_wstring(++serial);
     RemoveTree(m_Path);
-    CreateDirectoryW(m_Path.c_str(), NULL);
+    CreateDirectoryW(m_Path.c_str(), nullptr);
   }
   ~TempFolder() { RemoveTree(m_Path); }
   TempFolder(const TempFolder&) = delete;

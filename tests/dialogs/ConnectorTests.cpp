@@ -44,7 +44,7 @@ TEST_F(Connector, FiringWithoutSlotsReturnsFalse) {
   CPlainEvent plainEvent;
   EXPECT_FALSE(plainSignal.Fire(plainEvent));
   CSignal<CDialogTerminateEvent> terminate;
-  CDialogTerminateEvent terminateEvent(NULL);
+  CDialogTerminateEvent terminateEvent(nullptr);
   EXPECT_FALSE(terminate.Fire(terminateEvent));
   EXPECT_TRUE(orSignal.HasNoPeers());
 }
@@ -148,7 +148,7 @@ TEST_F(Connector, HandlerWritesResultFieldsOfTheEvent) {
   };
   CSignal<CDialogTerminateEvent> signal;
   CConnector::Connect<CDialogTerminateEvent>(slot, signal);
-  CDialogTerminateEvent event(NULL);
+  CDialogTerminateEvent event(nullptr);
   EXPECT_FALSE(signal.Fire(event));
   EXPECT_EQ(event.exitCode, 3);
 }
@@ -205,7 +205,7 @@ TEST_F(Connector, ResultPolicies) {
 
 TEST_F(Connector, CommandEventSplitsWParam) {
   HWND control = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
-  CDialogCommandEvent event(NULL, MAKEWPARAM(1204, 1), reinterpret_cast<LPARAM>(control));
+  CDialogCommandEvent event(nullptr, MAKEWPARAM(1204, 1), reinterpret_cast<LPARAM>(control));
   EXPECT_EQ(event.id, 1204);
   EXPECT_EQ(event.code, 1);
   EXPECT_EQ(event.GetControl(), control);

@@ -32,7 +32,7 @@ TEST_F(DialogWindow, ModalEndedByCloseReturnsExitCode) {
     CTestDialog dialog;
     dialog.terminateExitCode = c.terminateExitCode;
     dialog.onInitialize = [&](CDialogInitializeEvent& event) {
-      if (c.fromTimer) SetTimer(event.hwnd, 1, 10, NULL);
+      if (c.fromTimer) SetTimer(event.hwnd, 1, 10, nullptr);
       else PostMessageW(event.hwnd, WM_APP, 0, 0);
     };
     dialog.onMessage = [&](CDialogMessageEvent& event) {
@@ -177,8 +177,8 @@ TEST_F(DialogWindow, DestroyingRunningModelessFiresNoTerminate) {
 TEST_F(DialogWindow, TemplateAndClassComeFromFallbackModule) {
   // A module without the template: the program's own serves as fallback.
   HMODULE lacking = GetModuleHandleW(L"kernel32.dll");
-  ASSERT_TRUE(lacking != NULL);
-  ASSERT_TRUE(FindResourceW(lacking, MAKEINTRESOURCEW(IDD_TEST_CLASS), RT_DIALOG) == NULL);
+  ASSERT_TRUE(lacking != nullptr);
+  ASSERT_TRUE(FindResourceW(lacking, MAKEINTRESOURCEW(IDD_TEST_CLASS), RT_DIALOG) == nullptr);
   for (int round = 0; round < 2; ++round) {  // the second Create registers the name again
     CTestDialog dialog;
     CDialogWindowParams params = TestParams(IDD_TEST_CLASS, false);
@@ -189,7 +189,7 @@ TEST_F(DialogWindow, TemplateAndClassComeFromFallbackModule) {
     GetClassNameW(dialog.GetHwnd(), className, 64);
     EXPECT_STREQ(className, L"" TEST_CLASS_NAME);
     WNDCLASSW info;
-    EXPECT_TRUE(GetClassInfoW(GetModuleHandleW(NULL), L"" TEST_CLASS_NAME, &info));
+    EXPECT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"" TEST_CLASS_NAME, &info));
     EXPECT_EQ(WindowText(dialog.GetHwnd()), L"Class dialog");
     dialog.Close();
     TakeQuitMessage();
@@ -302,8 +302,8 @@ TEST_F(DialogWindow, ShowModeAndParentDefaults) {
     ASSERT_EQ(dialog.Create(params), 0);
     EXPECT_EQ(IsWindowVisible(dialog.GetHwnd()) != FALSE, c.visible) << c.showMode;
     EXPECT_EQ(dialog.GetParams().parent, GetDesktopWindow());
-    EXPECT_EQ(dialog.GetModule(), GetModuleHandleW(NULL));
-    EXPECT_EQ(dialog.GetModule(true), GetModuleHandleW(NULL));
+    EXPECT_EQ(dialog.GetModule(), GetModuleHandleW(nullptr));
+    EXPECT_EQ(dialog.GetModule(true), GetModuleHandleW(nullptr));
     dialog.Close();
   }
 }
@@ -375,7 +375,7 @@ TEST_F(DialogWindow, SizeGripHitTest) {
   params.sizeGrip = true;
   ASSERT_EQ(dialog.Create(params), 0);
   HWND window = dialog.GetHwnd();
-  SetWindowPos(window, NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(window, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   RECT client;
   GetClientRect(window, &client);
   POINT corner = {client.right - 2, client.bottom - 2};
@@ -392,7 +392,7 @@ TEST_F(DialogWindow, SizeGripHitTest) {
   EXPECT_TRUE(dialog.Saw(WM_NCHITTEST));  // off the grip: the message signal has it
   EXPECT_NE(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(square.x, square.y)), HTBOTTOMRIGHT);
   ShowWindow(window, SW_SHOW);
-  InvalidateRect(window, NULL, TRUE);
+  InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);  // paints the grip; must not fail
   dialog.Close();
 

@@ -101,7 +101,7 @@ TEST(GeometryConversion, WorkspaceToScreenAddsTheWorkAreasOffsetInItsMonitor) {
 
 TEST_F(Geometry, SetNormalPositionPutsBackWhatGetPositionGave) {
   // Whatever coordinates the placement uses here, restoring them puts the window back.
-  SetWindowPos(Window(), NULL, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Window(), nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   POINT saved = dialog.GetPosition(true);
   dialog.SetPosition(POINT{300, 310});
   dialog.SetNormalPosition(saved);
@@ -195,7 +195,7 @@ TEST_F(Geometry, ChildRectanglesByHandleAndById) {
   EXPECT_EQ(dialog.GetChildPosition(IDC_TEST_WIDE).x, 26);
 
   EXPECT_FALSE(dialog.SetChildRect(4242, &rect));  // no such control
-  EXPECT_FALSE(dialog.SetChildPosition(IDC_TEST_WIDE, static_cast<const POINT*>(NULL)));
+  EXPECT_FALSE(dialog.SetChildPosition(IDC_TEST_WIDE, static_cast<const POINT*>(nullptr)));
 }
 
 TEST_F(Geometry, ShowAndFocusChild) {
@@ -228,9 +228,9 @@ TEST_F(Geometry, MeasureChildText) {
   EXPECT_EQ(empty.cx, 4);
 
   // A control without a font cannot be measured.
-  HWND bare = CreateWindowExW(0, L"STATIC", L"x", WS_CHILD, 0, 0, 10, 10, Window(), NULL,
-                              GetModuleHandleW(NULL), NULL);
-  ASSERT_TRUE(bare != NULL);
+  HWND bare = CreateWindowExW(0, L"STATIC", L"x", WS_CHILD, 0, 0, 10, 10, Window(), nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(bare != nullptr);
   ASSERT_EQ(SendMessageW(bare, WM_GETFONT, 0, 0), 0);
   SIZE none = dialog.MeasureChildText(bare, L"text");
   EXPECT_EQ(none.cx, -1);
@@ -266,12 +266,12 @@ TEST_F(Geometry, GetChildText) {
 }
 
 TEST(TempCursor, SetAndRestore) {
-  HCURSOR arrow = LoadCursorW(NULL, IDC_ARROW);
-  HCURSOR wait = LoadCursorW(NULL, IDC_WAIT);
-  HCURSOR cross = LoadCursorW(NULL, IDC_CROSS);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
   SetCursor(arrow);
   {
-    CTempCursor cursor(IDC_WAIT, NULL);
+    CTempCursor cursor(IDC_WAIT, nullptr);
     EXPECT_EQ(GetCursor(), wait);
     cursor.Set(IDC_CROSS);  // restores the arrow first, then shows the cross
     EXPECT_EQ(GetCursor(), cross);
@@ -281,18 +281,18 @@ TEST(TempCursor, SetAndRestore) {
     cursor.Restore();  // nothing saved any more
     EXPECT_EQ(GetCursor(), wait);
     SetCursor(arrow);
-    cursor.Set(static_cast<WORD>(32514), NULL);  // IDC_WAIT as a 16-bit id
+    cursor.Set(static_cast<WORD>(32514), nullptr);  // IDC_WAIT as a 16-bit id
     EXPECT_EQ(GetCursor(), wait);
   }
   EXPECT_EQ(GetCursor(), arrow);
 }
 
 TEST(TempCursor, CursorThatCannotBeLoadedChangesNothing) {
-  HCURSOR arrow = LoadCursorW(NULL, IDC_ARROW);
-  HCURSOR wait = LoadCursorW(NULL, IDC_WAIT);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
   SetCursor(arrow);
   {
-    CTempCursor cursor(static_cast<WORD>(4711), GetModuleHandleW(NULL));
+    CTempCursor cursor(static_cast<WORD>(4711), GetModuleHandleW(nullptr));
     EXPECT_EQ(GetCursor(), arrow);
     SetCursor(wait);
   }

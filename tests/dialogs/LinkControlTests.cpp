@@ -30,7 +30,7 @@ bool IsUnderlined(HWND control) {
 
 // The text colour the parent's WM_CTLCOLORSTATIC answer leaves in a DC, and the answer.
 COLORREF ColourFor(HWND parent, HWND control, LRESULT* answer = nullptr) {
-  HDC dc = CreateCompatibleDC(NULL);
+  HDC dc = CreateCompatibleDC(nullptr);
   SetTextColor(dc, RGB(1, 2, 3));
   LRESULT result = SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                 reinterpret_cast<LPARAM>(control));
@@ -44,10 +44,10 @@ COLORREF ColourFor(HWND parent, HWND control, LRESULT* answer = nullptr) {
 std::vector<COLORREF> Render(HWND control) {
   RECT client;
   GetClientRect(control, &client);
-  HDC screen = GetDC(NULL);
+  HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  ReleaseDC(NULL, screen);
+  ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, bitmap);
   SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
   std::vector<COLORREF> pixels;
@@ -69,8 +69,8 @@ size_t ChangedPixels(const std::vector<COLORREF>& a, const std::vector<COLORREF>
 
 // Whether the window waits to be painted again; its pending update is taken away.
 bool TakeUpdate(HWND window) {
-  bool pending = GetUpdateRect(window, NULL, FALSE) != FALSE;
-  ValidateRect(window, NULL);
+  bool pending = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+  ValidateRect(window, nullptr);
   return pending;
 }
 
@@ -98,27 +98,27 @@ protected:
     }
   }
   bool AttachLabel(CLinkControl& link, COLORREF colour = CLinkControl::kDefaultColour) {
-    return link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), label,
+    return link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), label,
                        &callback, colour);
   }
   CTestDialog dialog;
-  HWND label = NULL;
-  HWND second = NULL;
+  HWND label = nullptr;
+  HWND second = nullptr;
   CCountingCallback callback;
 };
 
 TEST_F(LinkControl, AttachUnderlinesAndLoadsTheHandCursor) {
   HFONT original = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-  ASSERT_TRUE(original != NULL);
+  ASSERT_TRUE(original != nullptr);
   ASSERT_FALSE(IsUnderlined(label));
   CLinkControl link;
   ASSERT_TRUE(AttachLabel(link));
   EXPECT_TRUE(IsUnderlined(label));
   EXPECT_EQ(link.GetParentWindow(), dialog.GetHwnd());
   EXPECT_EQ(link.GetControl(), label);
-  ASSERT_TRUE(CLinkControl::GetHandCursor() != NULL);  // cursor 402 of the program
+  ASSERT_TRUE(CLinkControl::GetHandCursor() != nullptr);  // cursor 402 of the program
 
-  SetCursor(LoadCursorW(NULL, IDC_ARROW));
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(SendMessageW(label, WM_SETCURSOR, reinterpret_cast<WPARAM>(label), HTCLIENT), 0);
   EXPECT_EQ(GetCursor(), CLinkControl::GetHandCursor());
   EXPECT_EQ(SendMessageW(label, WM_NCHITTEST, 0, 0), HTCLIENT);
@@ -127,7 +127,7 @@ TEST_F(LinkControl, AttachUnderlinesAndLoadsTheHandCursor) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), original);
   EXPECT_FALSE(CSubclassController::IsSubclassed(label));
   EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
-  EXPECT_EQ(link.GetControl(), static_cast<HWND>(NULL));
+  EXPECT_EQ(link.GetControl(), static_cast<HWND>(nullptr));
 }
 
 TEST_F(LinkControl, ClicksByMouseAndSpaceRelease) {
@@ -142,7 +142,7 @@ TEST_F(LinkControl, ClicksByMouseAndSpaceRelease) {
   EXPECT_EQ(callback.clicks, 2);
   SendMessageW(label, WM_KEYUP, 'A', 0);
   EXPECT_EQ(callback.clicks, 2);
-  link.SetCallback(NULL);
+  link.SetCallback(nullptr);
   SendMessageW(label, WM_LBUTTONUP, 0, 0);  // no callback: nothing happens
   EXPECT_EQ(callback.clicks, 2);
 }
@@ -197,7 +197,7 @@ TEST_F(LinkControl, ColoursOnlyItsOwnControl) {
   ASSERT_NE(own, RGB(0, 128, 0));
   CLinkControl link, other;
   ASSERT_TRUE(AttachLabel(link));
-  ASSERT_TRUE(other.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), second,
+  ASSERT_TRUE(other.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), second,
                            &callback, RGB(0, 128, 0)));
   LRESULT answer = 0;
   EXPECT_EQ(ColourFor(dialog.GetHwnd(), label, &answer), CLinkControl::kDefaultColour);
@@ -229,11 +229,11 @@ TEST_F(LinkControl, AttachAgainAndDestroy) {
 TEST_F(LinkControl, FailedSubclassLeavesNothingAttached) {
   HWND bogus = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF8));
   CLinkControl link;
-  EXPECT_FALSE(link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, dialog.GetHwnd(), bogus,
+  EXPECT_FALSE(link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), bogus,
                            &callback));
   EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
   // The parent fails: the control's subclass is taken back.
-  EXPECT_FALSE(link.Attach(GetModuleHandleW(NULL), IDC_TEST_HAND, bogus, label, &callback));
+  EXPECT_FALSE(link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, bogus, label, &callback));
   EXPECT_FALSE(CSubclassController::IsSubclassed(label));
   EXPECT_FALSE(IsUnderlined(label));
 }
@@ -247,7 +247,7 @@ TEST_F(LinkControl, ShellExecuteLinkOpensItsTarget) {
   CShellExecuteLink web;
   web.SetTarget(L"https://quorvel.example.invalid/x?action=home&source=test");
   EXPECT_TRUE(web.OnLinkClicked(&link));  // the test prefix hands web addresses to a logger
-  web.SetTarget(NULL);
+  web.SetTarget(nullptr);
   EXPECT_TRUE(web.GetTarget().empty());
 }
 

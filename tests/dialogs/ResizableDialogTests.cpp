@@ -26,7 +26,7 @@ class ResizableDialog : public ::testing::Test {
 protected:
   void Start() {
     ASSERT_EQ(dialog.Create(TestParams(IDD_TEST_RESIZABLE, false)), 0);
-    SetWindowPos(dialog.GetHwnd(), NULL, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(dialog.GetHwnd(), nullptr, 100, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     initial = dialog.GetInitialSize();
   }
   void TearDown() override {

@@ -37,12 +37,12 @@ protected:
   void SetUp() override {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = CountingProc;
-    wc.hInstance = GetModuleHandleW(NULL);
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kClassName;
     RegisterClassW(&wc);  // may exist from an earlier test
-    window = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 50, 50, NULL, NULL,
-                             GetModuleHandleW(NULL), NULL);
-    ASSERT_TRUE(window != NULL);
+    window = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(window != nullptr);
     g_Original.clear();
     g_Order.clear();
   }
@@ -50,7 +50,7 @@ protected:
   WNDPROC Procedure() const {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
   }
-  HWND window = NULL;
+  HWND window = nullptr;
 };
 
 TEST_F(Subclass, LowerAddressSeesMessageFirstAndHandlingStopsIt) {
@@ -119,8 +119,8 @@ TEST_F(Subclass, LastRemovalRestoresThePreviousProcedure) {
 
 TEST_F(Subclass, DestroyedHandlerUnregistersEverywhere) {
   WNDPROC original = Procedure();
-  HWND other = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
-                               GetModuleHandleW(NULL), NULL);
+  HWND other = CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
   {
     CHandler handler;
     ASSERT_TRUE(handler.Subclass(window));

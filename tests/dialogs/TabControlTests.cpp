@@ -63,7 +63,7 @@ protected:
     InitCommonControlsEx(&init);
     ASSERT_EQ(dialog.Create(TestParams(IDD_TEST_TABHOST, false)), 0);
     tabWindow = GetDlgItem(dialog.GetHwnd(), IDC_TEST_TAB);
-    ASSERT_TRUE(tabWindow != NULL);
+    ASSERT_TRUE(tabWindow != nullptr);
     before = ScreenRect(tabWindow);
     CConnector::Connect<CNewTabSelectedEvent>(pageChanges, tab);
   }
@@ -95,7 +95,7 @@ protected:
   CTestDialog dialog;
   CTabControl tab;
   CPageChangeSlot pageChanges;
-  HWND tabWindow = NULL;
+  HWND tabWindow = nullptr;
   RECT before = {0, 0, 0, 0};
 };
 
@@ -111,7 +111,7 @@ TEST_F(TabControl, SmallPageKeepsTheTabSize) {
   EXPECT_EQ(TabLabel(tabWindow, 0), L"Language");  // the template's caption
 
   HWND page = tab.GetPage(0);
-  ASSERT_TRUE(page != NULL);
+  ASSERT_TRUE(page != nullptr);
   ExpectPageFits(page);
   EXPECT_FALSE(GetWindowLongW(page, GWL_STYLE) & WS_BORDER);
   EXPECT_TRUE(IsShown(page));
@@ -123,9 +123,9 @@ TEST_F(TabControl, SmallPageKeepsTheTabSize) {
   EXPECT_EQ(pageChanges.changes[0].newIndex, 0);
 
   HWND combo = tab.GetControl(IDC_TEST_COMBO);
-  ASSERT_TRUE(combo != NULL);
+  ASSERT_TRUE(combo != nullptr);
   EXPECT_EQ(GetParent(combo), page);
-  EXPECT_EQ(tab.GetControl(4242), static_cast<HWND>(NULL));
+  EXPECT_EQ(tab.GetControl(4242), static_cast<HWND>(nullptr));
 }
 
 TEST_F(TabControl, LargerPagesGrowTheTabByWhatIsMissing) {
@@ -202,8 +202,8 @@ TEST_F(TabControl, SelectionChangeFollowsTheTabAndReachesTheDialog) {
 TEST_F(TabControl, PageCommandsArriveAtTheOwningDialog) {
   ASSERT_TRUE(CreatePages({IDD_TEST_PAGE_SMALL}));
   HWND button = tab.GetControl(IDC_TEST_PRESS);
-  ASSERT_TRUE(button != NULL);
-  HWND seenControl = NULL;
+  ASSERT_TRUE(button != nullptr);
+  HWND seenControl = nullptr;
   dialog.onCommand = [&](CDialogCommandEvent& event) {
     if (event.id == IDC_TEST_PRESS) seenControl = event.GetControl();
     return true;
@@ -241,7 +241,7 @@ TEST_F(TabControl, NoPagesAtAll) {
 }
 
 TEST_F(TabControl, TemplatesFromTheFallbackModule) {
-  CResourceModule withFallback(GetModuleHandleW(L"kernel32.dll"), GetModuleHandleW(NULL));
+  CResourceModule withFallback(GetModuleHandleW(L"kernel32.dll"), GetModuleHandleW(nullptr));
   int ids[] = {IDD_TEST_PAGE_SMALL};
   EXPECT_TRUE(tab.Create(dialog.GetHwnd(), tabWindow, &withFallback, 1, ids));
   EXPECT_EQ(tab.GetPageCount(), 1);
@@ -249,7 +249,7 @@ TEST_F(TabControl, TemplatesFromTheFallbackModule) {
 
 TEST_F(TabControl, DestructorDestroysPagesAndReleasesTheDialog) {
   WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog.GetHwnd(), GWLP_WNDPROC));
-  HWND page = NULL;
+  HWND page = nullptr;
   {
     CTabControl local;
     int ids[] = {IDD_TEST_PAGE_SMALL};
@@ -268,8 +268,8 @@ TEST(ThemeBinding, AnswersTheSameEveryTime) {
   bool themed = UxThemeIsAppThemed();
   EXPECT_EQ(UxThemeIsAppThemed(), themed);
   if (themed) {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL,
-                                  GetModuleHandleW(NULL), NULL);
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     EXPECT_TRUE(SUCCEEDED(UxThemeEnableDialogTexture(window, 6)));
     DestroyWindow(window);
   }

@@ -47,7 +47,7 @@ public:
   bool OnEvent(CDialogInitializeEvent& event) override {
     ++initializeCount;
     initializeWindow = event.hwnd;
-    if (GetParams().modal) SetTimer(event.hwnd, kSafetyTimer, kSafetyMilliseconds, NULL);
+    if (GetParams().modal) SetTimer(event.hwnd, kSafetyTimer, kSafetyMilliseconds, nullptr);
     if (onInitialize) onInitialize(event);
     return true;
   }
@@ -75,7 +75,7 @@ public:
   std::vector<UINT> messages;
   std::vector<WORD> commands;
   int initializeCount = 0;
-  HWND initializeWindow = NULL;
+  HWND initializeWindow = nullptr;
   int terminateCount = 0;
   bool timedOut = false;
 };
@@ -84,8 +84,8 @@ inline CDialogWindowParams TestParams(UINT dialogId, bool modal) {
   CDialogWindowParams params;
   params.dialogId = dialogId;
   params.modal = modal;
-  params.module = GetModuleHandleW(NULL);
-  params.fallbackModule = GetModuleHandleW(NULL);
+  params.module = GetModuleHandleW(nullptr);
+  params.fallbackModule = GetModuleHandleW(nullptr);
   return params;
 }
 

@@ -34,7 +34,7 @@ class FileFunctionTest : public ::testing::Test {
 protected:
   FileFunctionTest() : m_Temp(L"quorvel-filefunctions"), m_Folder(m_Temp.Path()) {}
   void SetUp() override {
-    CreateDirectoryW((m_Folder + L"\\sub").c_str(), NULL);
+    CreateDirectoryW((m_Folder + L"\\sub").c_str(), nullptr);
     m_Previous = SetOutputMessageBox(&RecordBox);
     g_Boxes.clear();
   }
@@ -62,7 +62,7 @@ TEST_F(FileFunctionTest, ScreenShowsTheContentCaptionedWithoutOwner) {
   ASSERT_EQ(Run(context, L"[<# output content:\"line 1\nline \"\"2\"\"\" screen #>]", result), L"");
   EXPECT_EQ(result, L"[]");
   ASSERT_EQ(g_Boxes.size(), 1u);
-  EXPECT_EQ(g_Boxes[0].owner, HWND(NULL));
+  EXPECT_EQ(g_Boxes[0].owner, HWND(nullptr));
   EXPECT_EQ(g_Boxes[0].text, L"line 1\nline \"2\"");
   EXPECT_EQ(g_Boxes[0].caption, L"Quorvel - intermediate output");
   EXPECT_EQ(g_Boxes[0].type, UINT(MB_OK));

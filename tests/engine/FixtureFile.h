@@ -19,7 +19,7 @@ inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes)
 
 inline std::wstring FixtureFromUtf8(const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), NULL, 0);
+  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
   std::wstring text(size_t(n > 0 ? n : 0), L'\0');
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], n);
   return text;
@@ -130,9 +130,9 @@ inline std::vector<CFixtureSection> ParseFixture(const std::wstring& text) {
 
 inline std::string FixtureToCodePage(const std::wstring& text, UINT codePage) {
   if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
+  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, NULL, NULL);
+  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
   return bytes;
 }
 

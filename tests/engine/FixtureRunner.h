@@ -36,8 +36,8 @@ inline std::string EncodeFileBody(const Section& s) { return FixtureFileBytes(s.
 
 inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context, const std::wstring& qualifier, bool create) {
   NQuorvel::CParamPath path;
-  if (NQuorvel::ParseQualifier(qualifier, NQuorvel::SourcePosition(), L"fixture", path).IsNotEmpty()) return NULL;
-  NQuorvel::CParam* param = NULL;
+  if (NQuorvel::ParseQualifier(qualifier, NQuorvel::SourcePosition(), L"fixture", path).IsNotEmpty()) return nullptr;
+  NQuorvel::CParam* param = nullptr;
   context.GetParams().Find(path, param, create);
   return param;
 }
@@ -64,16 +64,16 @@ inline std::string Show(const std::wstring& text) {
 // Runs one fixture given by its sections; every difference is a test failure.
 inline void RunFixtureSections(const std::vector<Section>& sections) {
   using namespace NQuorvel;
-  const Section* tmpl = NULL;
-  const Section* output = NULL;
-  const Section* error = NULL;
+  const Section* tmpl = nullptr;
+  const Section* output = nullptr;
+  const Section* error = nullptr;
   for (const Section& s : sections) {
     if (s.name == L"template") tmpl = &s;
     else if (s.name == L"output") output = &s;
     else if (s.name == L"error") error = &s;
   }
   ASSERT_TRUE(tmpl) << "no template section";
-  ASSERT_TRUE((output != NULL) != (error != NULL)) << "exactly one of output and error";
+  ASSERT_TRUE((output != nullptr) != (error != nullptr)) << "exactly one of output and error";
 
   TempFolder temp(L"quorvel-fixture");
   const std::wstring& folder = temp.Path();

@@ -95,9 +95,9 @@ DWORD WINAPI RecurseToTheLimit(void* result) {
 // the reserve: a stack overflow there would end the test program.
 TEST(FlowFunctions, RunawayRecursionFitsInAQuarterOfTheStack) {
   bool ended = false;
-  HANDLE thread = CreateThread(NULL, 4 * 1024 * 1024, &RecurseToTheLimit, &ended,
-                               STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
-  ASSERT_TRUE(thread != NULL);
+  HANDLE thread = CreateThread(nullptr, 4 * 1024 * 1024, &RecurseToTheLimit, &ended,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_TRUE(thread != nullptr);
   WaitForSingleObject(thread, INFINITE);
   DWORD code = 1;
   GetExitCodeThread(thread, &code);

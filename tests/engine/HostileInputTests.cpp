@@ -268,7 +268,7 @@ TEST_F(HostileInput, QualifierWithTenThousandComponents) {
     ASSERT_FALSE(ParseQualifier(qualifier, SourcePosition(), L"test", path).IsNotEmpty());
     ASSERT_EQ(path.size(), components);
     CParams params;
-    CParam* deepest = NULL;
+    CParam* deepest = nullptr;
     ASSERT_TRUE(params.Find(path, deepest, true));
     deepest->SetValue(L"bottom");
     CParam copy(params.GetRoot());

@@ -106,7 +106,7 @@ TEST(ProcessingContext, IsolatedStepRestoresTreeAndFolder) {
 
 TEST(ProcessingContext, FileStepReadsBeforeAndWritesAfterTheFolderChange) {
   TempFolder folder(L"quorvel-step");
-  CreateDirectoryW(folder.Path(L"in").c_str(), NULL);
+  CreateDirectoryW(folder.Path(L"in").c_str(), nullptr);
   ASSERT_TRUE(folder.Write(L"in\\t.txt", "\xEF\xBB\xBFhi"));
   {
     CCurDirChanger here(folder.Path());
@@ -183,9 +183,9 @@ TEST(Evaluators, ParamPathIsReadFromTheEvaluatedText) {
 
   ProbeCall absent(L"<#p#>");
   CParamPath untouched;
-  EXPECT_FALSE(EvaluateParamPathArgument(absent.probe, context, NULL, L"Param", false, text, untouched)
+  EXPECT_FALSE(EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", false, text, untouched)
                    .IsNotEmpty());
-  EXPECT_EQ(EvaluateParamPathArgument(absent.probe, context, NULL, L"Param", true, text, untouched)
+  EXPECT_EQ(EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", true, text, untouched)
                 .GetErrorText(),
             L"- Argument \"Param\" is missing at line 1, column 3, ctx");
   ProbeCall bad(L"<#p value:\"a..b\"#>");

@@ -123,7 +123,7 @@ TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
   Put(L"a.txt", "old");
   // A folder of that name stands where the temporary file would go.
   std::wstring blocker = Path(L"a.txt") + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), NULL));
+  ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
   CErrorText error = WriteTextFile(Path(L"a.txt"), L"new", CTextEncoding(1, false), true);
   RemoveDirectoryW(blocker.c_str());
   EXPECT_EQ(error.GetErrorText(), L"\r\n- Cannot write to file \"" + Path(L"a.txt") + L"\"");

@@ -22,8 +22,8 @@ TEST(Handle, DefaultOwnerClosesNothing) {
 }
 
 TEST(Handle, LastOwnerClosesKernelHandle) {
-  HANDLE event = CreateEventW(NULL, TRUE, FALSE, NULL);
-  ASSERT_TRUE(event != NULL);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(event != nullptr);
   {
     CHandle<CIHVHandleTraits> owner(event);
     EXPECT_TRUE(owner.IsValid());
@@ -42,7 +42,7 @@ TEST(Handle, SharedRegionLivesUntilLastOwner) {
   EXPECT_EQ(second.Get(), region);
   delete first;
   EXPECT_TRUE(IsLiveGdiObject(region));
-  second.Attach(NULL);  // the last owner: closes the region
+  second.Attach(nullptr);  // the last owner: closes the region
   EXPECT_FALSE(IsLiveGdiObject(region));
 }
 
@@ -62,8 +62,8 @@ TEST(Handle, AttachOnSharedBlockLeavesHandleForOthers) {
 }
 
 TEST(Handle, AttachingSecondIconDestroysFirst) {
-  HICON first = CopyIcon(LoadIconW(NULL, IDI_APPLICATION));
-  HICON second = CopyIcon(LoadIconW(NULL, IDI_APPLICATION));
+  HICON first = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+  HICON second = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
   ASSERT_TRUE(first && second);
   CHandle<CIconHandleTraits> owner;
   owner = first;
@@ -77,8 +77,8 @@ TEST(Handle, AttachingSecondIconDestroysFirst) {
 }
 
 TEST(Handle, MutexIsReleasedAndClosed) {
-  HANDLE mutex = CreateMutexW(NULL, TRUE, NULL);
-  ASSERT_TRUE(mutex != NULL);
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
+  ASSERT_TRUE(mutex != nullptr);
   CHandle<CMutexHandleTraits>* owner = new CHandle<CMutexHandleTraits>();
   owner->Attach(mutex);
   EXPECT_TRUE(owner->IsValid());

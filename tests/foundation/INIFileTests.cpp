@@ -42,7 +42,7 @@ std::wstring Parsed(const std::wstring& text) {
 TEST(IniKey, OnlyAToZFold) {
   EXPECT_EQ(MakeIniKey(L"PositionXDlg0"), L"positionxdlg0");
   EXPECT_EQ(MakeIniKey(L"\u00C4rger\u0130"), L"\u00C4rger\u0130");
-  EXPECT_EQ(MakeIniKey(static_cast<const wchar_t*>(NULL)), L"");
+  EXPECT_EQ(MakeIniKey(static_cast<const wchar_t*>(nullptr)), L"");
 }
 
 TEST(IniLines, SplitAtBreakRunsTrimmedWithoutEmptyLines) {
@@ -99,7 +99,7 @@ TEST(IniSection, TextInTheThreeModes) {
 
 TEST(IniSection, LookupsCreateOnlyWhenAskedAndDeleteAll) {
   CINIFile file;
-  EXPECT_EQ(file.GetSection(L"Dialogs", false), static_cast<CINISection*>(NULL));
+  EXPECT_EQ(file.GetSection(L"Dialogs", false), static_cast<CINISection*>(nullptr));
   EXPECT_FALSE(file.HasSection(L"dialogs"));
   CINISection* section = file.GetSection(L"Dialogs", true);
   EXPECT_EQ(file.GetSection(L"DIALOGS", false), section);
@@ -110,7 +110,7 @@ TEST(IniSection, LookupsCreateOnlyWhenAskedAndDeleteAll) {
   EXPECT_EQ(setting->GetName(), L"SizeX");
   EXPECT_TRUE(section->HasSetting(L"SIZEX"));
   EXPECT_FALSE(section->HasSetting(L"SizeY"));
-  EXPECT_EQ(section->GetSetting(L"SizeY", false), static_cast<CINISetting*>(NULL));
+  EXPECT_EQ(section->GetSetting(L"SizeY", false), static_cast<CINISetting*>(nullptr));
   section->DeleteAllSettings();
   EXPECT_FALSE(section->HasSetting(L"SizeX"));
   EXPECT_EQ(section->ToText(2), L"[Dialogs]");
@@ -141,7 +141,7 @@ TEST(IniSetting, TypedGettersGiveTheDefaultForAnEmptyValue) {
   EXPECT_EQ(s.GetULong(0), 4294967295ul);
   s.SetValue(L"2.25");
   EXPECT_EQ(s.GetDouble(0), 2.25);
-  s.SetValue(static_cast<const wchar_t*>(NULL));
+  s.SetValue(static_cast<const wchar_t*>(nullptr));
   EXPECT_EQ(s.GetValue(L"empty"), L"empty");
 }
 
@@ -220,7 +220,7 @@ TEST_F(IniFileTest, Utf16FileIsWrittenBackAsUtf16WithItsMark) {
   CINIFile file;
   ASSERT_TRUE(file.Load(Path(L"w.ini").c_str(), kEncodingAscii));
   file.GetSection(L"s", false)->GetSetting(L"n", true)->SetValue(L"2");
-  ASSERT_TRUE(file.Save(NULL));
+  ASSERT_TRUE(file.Save(nullptr));
   EXPECT_EQ(Read(L"w.ini"),
             BYTES("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x2D\x4E\r\0\n\0n\0=\0" "2\0"));
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"w.ini"});
@@ -231,15 +231,15 @@ TEST_F(IniFileTest, LossyOrFailedSaveLeavesTheOldFileAsItWas) {
   CINIFile file;
   ASSERT_TRUE(file.Load(Path(L"keep.ini").c_str(), kEncodingAscii));
   file.GetSection(L"s", false)->GetSetting(L"k", false)->SetValue(L"\u4E2D");  // not in ANSI
-  EXPECT_FALSE(file.Save(NULL));
+  EXPECT_FALSE(file.Save(nullptr));
   EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=old");
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"keep.ini"});
   // UTF-8 holds it.
-  EXPECT_TRUE(file.Save(CTextEncoding(kEncodingUtf8, false), NULL));
+  EXPECT_TRUE(file.Save(CTextEncoding(kEncodingUtf8, false), nullptr));
   EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE4\xB8\xAD");
 
   // A target that is a folder cannot be replaced; the folder and nothing else remain.
-  ASSERT_TRUE(CreateDirectoryW(Path(L"dir.ini").c_str(), NULL));
+  ASSERT_TRUE(CreateDirectoryW(Path(L"dir.ini").c_str(), nullptr));
   SetLastError(0);
   EXPECT_FALSE(file.Save(CTextEncoding(kEncodingUtf8, false), Path(L"dir.ini").c_str()));
   EXPECT_NE(GetLastError(), 0u);
@@ -247,14 +247,14 @@ TEST_F(IniFileTest, LossyOrFailedSaveLeavesTheOldFileAsItWas) {
   // A read-only file stays as it was.
   SetFileAttributesW(Path(L"keep.ini").c_str(), FILE_ATTRIBUTE_READONLY);
   file.GetSection(L"s", false)->GetSetting(L"k", false)->SetValue(L"new");
-  EXPECT_FALSE(file.Save(NULL));
+  EXPECT_FALSE(file.Save(nullptr));
   EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE4\xB8\xAD");
   std::vector<std::wstring> left = Files();
   EXPECT_EQ(left.size(), 2u);
   // A missing folder, and a file object that never had a path.
   EXPECT_FALSE(file.Save(Path(L"no\\such.ini").c_str()));
   CINIFile pathless;
-  EXPECT_FALSE(pathless.Save(NULL));
+  EXPECT_FALSE(pathless.Save(nullptr));
 }
 
 TEST_F(IniFileTest, SaveToANamedPathStoresItAndReplacesWhatWasThere) {
@@ -265,7 +265,7 @@ TEST_F(IniFileTest, SaveToANamedPathStoresItAndReplacesWhatWasThere) {
   ASSERT_TRUE(file.Save(CTextEncoding(), Path(L"old.ini").c_str()));
   EXPECT_EQ(file.GetPath(), Path(L"old.ini"));
   EXPECT_EQ(Read(L"old.ini"), "[a]\r\nk=1\r\n\r\n[b]\r\nm=2");
-  ASSERT_TRUE(file.Save(CTextEncoding(kEncodingUtf8, true), NULL));
+  ASSERT_TRUE(file.Save(CTextEncoding(kEncodingUtf8, true), nullptr));
   EXPECT_EQ(Read(L"old.ini"), "\xEF\xBB\xBF[a]\r\nk=1\r\n\r\n[b]\r\nm=2");
   CINIFile empty;
   ASSERT_TRUE(empty.Save(CTextEncoding(), Path(L"empty.ini").c_str()));
@@ -300,7 +300,7 @@ TEST_F(IniFileTest, DamagedAndLargeFilesLoadWithoutHarm) {
   CINIFile wide;
   EXPECT_TRUE(wide.Load(Path(L"u16.ini").c_str(), kEncodingAscii));
   EXPECT_EQ(Text(wide), std::wstring(L"[x]\r\nk=\xD800\0", 9));
-  EXPECT_TRUE(wide.Save(NULL));  // UTF-16 keeps every unit as it is
+  EXPECT_TRUE(wide.Save(nullptr));  // UTF-16 keeps every unit as it is
 
   // Many settings and one long value: read and written back unchanged.
   std::string big = "[big]\r\n";
@@ -309,7 +309,7 @@ TEST_F(IniFileTest, DamagedAndLargeFilesLoadWithoutHarm) {
   Write(L"big.ini", big);
   CINIFile large;
   ASSERT_TRUE(large.Load(Path(L"big.ini").c_str(), kEncodingAscii));
-  ASSERT_TRUE(large.Save(NULL));
+  ASSERT_TRUE(large.Save(nullptr));
   EXPECT_EQ(Read(L"big.ini"), big);
   EXPECT_EQ(large.GetSection(L"BIG", false)->GetSetting(L"key119999", false)->GetLong(0), 19999);
 }

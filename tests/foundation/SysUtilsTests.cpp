@@ -16,7 +16,7 @@
 namespace {
 
 std::wstring CurrentFolder() {
-  DWORD size = GetCurrentDirectoryW(0, NULL);
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
   std::wstring folder(size, L'\0');
   folder.resize(GetCurrentDirectoryW(size, &folder[0]));
   return folder;
@@ -55,12 +55,12 @@ protected:
     m_Root = std::wstring(temp) + L"QuorvelSysUtils-" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(MakeFullPath(m_Root));
     DeleteTree(m_Root);
-    ASSERT_TRUE(CreateDirectoryW(m_Root.c_str(), NULL));
-    ASSERT_TRUE(CreateDirectoryW(A().c_str(), NULL));
-    ASSERT_TRUE(CreateDirectoryW(B().c_str(), NULL));
+    ASSERT_TRUE(CreateDirectoryW(m_Root.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(A().c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(B().c_str(), nullptr));
     for (const wchar_t* name : {L"one.txt", L"two.txt", L"other.dat"}) {
-      HANDLE h = CreateFileW((A() + L"\\" + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, NULL);
+      HANDLE h = CreateFileW((A() + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(h, INVALID_HANDLE_VALUE);
       CloseHandle(h);
     }
@@ -85,7 +85,7 @@ TEST_F(SysUtilsFolder, CurDirChangerRestoresTheFolderBeforeTheFirstChange) {
     changer.Restore();  // the first folder stays saved
     EXPECT_EQ(CurrentFolder(), m_Original);
     changer.Change(A());
-    changer.Change((const wchar_t*)NULL);
+    changer.Change((const wchar_t*)nullptr);
     changer.Change((m_Root + L"\\missing").c_str());  // cannot be entered: stays
     EXPECT_EQ(CurrentFolder(), A());
   }
@@ -117,7 +117,7 @@ TEST_F(SysUtilsFolder, ChangeToFileDir) {
   {
     CCurDirChanger changer;
     changer.ChangeToFileDir(L"one.txt");
-    changer.ChangeToFileDir((const wchar_t*)NULL);
+    changer.ChangeToFileDir((const wchar_t*)nullptr);
     EXPECT_EQ(CurrentFolder(), A());
     ASSERT_TRUE(SetCurrentDirectoryW(B().c_str()));
   }
@@ -144,7 +144,7 @@ std::wstring MakeDeepFolder(const std::wstring& base) {
   std::wstring path = base;
   while (path.size() <= MAX_PATH + 40) {
     path += L"\\" + std::wstring(40, L'd');
-    if (!CreateDirectoryW(LongForm(path).c_str(), NULL)) return std::wstring();
+    if (!CreateDirectoryW(LongForm(path).c_str(), nullptr)) return std::wstring();
   }
   return path;
 }
@@ -199,7 +199,7 @@ TEST_F(SysUtilsFolder, MakeFullPath) {
 TEST_F(SysUtilsFolder, IsSameFileComparesTheFilesNotTheirNames) {
   const std::wstring one = A() + L"\\one.txt";
   const std::wstring link = B() + L"\\second name of one.txt";
-  ASSERT_TRUE(CreateHardLinkW(link.c_str(), one.c_str(), NULL));
+  ASSERT_TRUE(CreateHardLinkW(link.c_str(), one.c_str(), nullptr));
   // A long name has a generated short form; where the system gives none it is the same text.
   wchar_t shortName[MAX_PATH] = {};
   ASSERT_GT(GetShortPathNameW(link.c_str(), shortName, MAX_PATH), 0u);
@@ -231,23 +231,23 @@ TEST_F(SysUtilsFolder, IsSameFileComparesTheFilesNotTheirNames) {
 
 TEST(DLLLoader, LoadsAndFindsProcedures) {
   CDLLLoader loader(L"kernel32.dll");
-  ASSERT_NE(loader.GetHandle(), (HMODULE)NULL);
+  ASSERT_NE(loader.GetHandle(), (HMODULE)nullptr);
   EXPECT_EQ(loader.GetHandle(), GetModuleHandleW(L"kernel32.dll"));
   EXPECT_EQ(loader.GetProc("GetTickCount"),
             GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount"));
-  EXPECT_EQ(loader.GetProc("NoSuchProcedureAnywhere"), (FARPROC)NULL);
+  EXPECT_EQ(loader.GetProc("NoSuchProcedureAnywhere"), (FARPROC)nullptr);
 
   EXPECT_FALSE(loader.Load(L"QuorvelNoSuchModule.dll"));
-  EXPECT_EQ(loader.GetHandle(), (HMODULE)NULL);
-  EXPECT_EQ(loader.GetProc("GetTickCount"), (FARPROC)NULL);
-  EXPECT_EQ(loader.GetProc(WORD(1)), (FARPROC)NULL);
-  EXPECT_FALSE(loader.Load(NULL));
+  EXPECT_EQ(loader.GetHandle(), (HMODULE)nullptr);
+  EXPECT_EQ(loader.GetProc("GetTickCount"), (FARPROC)nullptr);
+  EXPECT_EQ(loader.GetProc(WORD(1)), (FARPROC)nullptr);
+  EXPECT_FALSE(loader.Load(nullptr));
 }
 
 // A module the test program does not use, so that its presence shows who holds it.
 const wchar_t kSpareModule[] = L"msimg32.dll";
 
-bool SpareLoaded() { return GetModuleHandleW(kSpareModule) != NULL; }
+bool SpareLoaded() { return GetModuleHandleW(kSpareModule) != nullptr; }
 
 TEST(DLLLoader, FreesWhatItHolds) {
   ASSERT_FALSE(SpareLoaded());
@@ -265,7 +265,7 @@ TEST(DLLLoader, FreesWhatItHolds) {
   CDLLLoader loader(kSpareModule);
   loader.Free();
   EXPECT_FALSE(SpareLoaded());
-  EXPECT_EQ(loader.GetHandle(), (HMODULE)NULL);
+  EXPECT_EQ(loader.GetHandle(), (HMODULE)nullptr);
 }
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> list) {
@@ -363,7 +363,7 @@ TEST(DigitSet, FormatShort) {
   EXPECT_EQ(FormatShort(binary, -5, 4), L"-0101");
   CDigitSet tooFew(L"0", true);
   EXPECT_EQ(FormatShort(tooFew, 3, 2), L"");
-  CDigitSet none(NULL, true);
+  CDigitSet none(nullptr, true);
   EXPECT_EQ(FormatShort(none, 3, 2), L"");
 }
 

@@ -159,7 +159,7 @@ TEST(TextEncodingEncode, PointerAndRecordForms) {
   EXPECT_EQ(WideToMultiByte(L"abc", 2, kEncodingUtf16BE, false).bytes, Bytes({0, 'a', 0, 'b'}));
   EXPECT_EQ(WideToMultiByte(std::wstring(L"ab"), CTextEncoding(kEncodingUtf16, false)).bytes,
             Bytes({'a', 0, 'b', 0}));
-  CEncodeResult r = WideToMultiByte(NULL, -1, kEncodingUtf8, true);
+  CEncodeResult r = WideToMultiByte(nullptr, -1, kEncodingUtf8, true);
   EXPECT_TRUE(r.success);
   EXPECT_EQ(r.bytes, Bytes({0xEF, 0xBB, 0xBF}));
 }

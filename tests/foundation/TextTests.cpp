@@ -12,7 +12,7 @@ TEST(TextLoad, TextOf255CharactersIsLoadedWhole) {
 
 TEST(TextLoad, MissingIdGivesDefaultAndNullGivesEmpty) {
   EXPECT_EQ(CText(61999, L"default").GetString(), L"default");
-  EXPECT_EQ(CText(61999, (const wchar_t*)NULL).GetString(), L"");
+  EXPECT_EQ(CText(61999, (const wchar_t*)nullptr).GetString(), L"");
   EXPECT_EQ(CText(61001, L"default").GetString(), L"from the primary module");
 }
 
@@ -21,7 +21,7 @@ TEST(TextLoad, ProgramStringTableIsLinked) {
 }
 
 TEST(TextConstruct, CopiesAndAssignments) {
-  CText a((const wchar_t*)NULL);
+  CText a((const wchar_t*)nullptr);
   EXPECT_EQ(a.GetString(), L"");
   CText b(std::wstring(L"wide"));
   a = b;

@@ -18,7 +18,7 @@ TEST(WholeFile, Reads) {
   TempFolder folder(L"quorvel-wholefile-read");
   folder.Write(L"empty", "");
   folder.Write(L"bytes.bin", BYTES("a\0b\xFF"));
-  CreateDirectoryW(folder.Path(L"dir").c_str(), NULL);
+  CreateDirectoryW(folder.Path(L"dir").c_str(), nullptr);
   struct Case {
     const wchar_t* name;
     size_t padding;
@@ -67,8 +67,8 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
     if (c.before == OldFile || c.before == ReadOnlyOldFile || c.before == TemporaryNameTaken)
       folder.Write(L"t.txt", "old contents");
     if (c.before == ReadOnlyOldFile) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
-    if (c.before == TemporaryNameTaken) CreateDirectoryW(WholeFileTemporaryPath(target).c_str(), NULL);
-    if (c.before == TargetIsAFolder) CreateDirectoryW(target.c_str(), NULL);
+    if (c.before == TemporaryNameTaken) CreateDirectoryW(WholeFileTemporaryPath(target).c_str(), nullptr);
+    if (c.before == TargetIsAFolder) CreateDirectoryW(target.c_str(), nullptr);
     std::vector<CFilePiece> pieces;
     for (const std::string& piece : c.pieces) pieces.push_back(CFilePiece{piece.data(), piece.size()});
     SetLastError(ERROR_SUCCESS);

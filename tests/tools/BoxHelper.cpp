@@ -59,7 +59,7 @@ bool FromWantedProcess(HWND h) {
 BOOL CALLBACK CollectBoxes(HWND h, LPARAM param) {
   wchar_t cls[64] = {};
   GetClassNameW(h, cls, 64);
-  if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h) && GetDlgItem(h, 0xFFFF) != NULL &&
+  if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h) && GetDlgItem(h, 0xFFFF) != nullptr &&
       FromWantedProcess(h))
     reinterpret_cast<std::vector<HWND>*>(param)->push_back(h);
   return TRUE;
@@ -95,18 +95,18 @@ std::wstring ControlText(HWND h) {
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return std::string();
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), NULL, 0, NULL, NULL);
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, NULL, NULL);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr, nullptr);
   return out;
 }
 
 bool Append(const std::wstring& file, const std::string& bytes) {
-  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, NULL, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, NULL) &&
+  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
             written == bytes.size();
   CloseHandle(h);
   return ok;
@@ -122,7 +122,7 @@ int ButtonId(const std::wstring& name) {
                 {L"yes", IDYES}, {L"no", IDNO}};
   for (const auto& n : kNames)
     if (EqualsAZ(name, n.name)) return n.id;
-  wchar_t* end = NULL;
+  wchar_t* end = nullptr;
   long id = wcstol(name.c_str(), &end, 10);
   return (end && *end == L'\0' && id > 0 && id < 0x10000) ? int(id) : -2;
 }
@@ -166,15 +166,15 @@ int main() {
     return 2;
   }
   const std::wstring outFile = positional[0];
-  const ULONGLONG timeout = wcstoul(positional[1].c_str(), NULL, 10);
-  const long count = wcstol(positional[2].c_str(), NULL, 10);
+  const ULONGLONG timeout = wcstoul(positional[1].c_str(), nullptr, 10);
+  const long count = wcstol(positional[2].c_str(), nullptr, 10);
   const int button = ButtonId(positional.size() > 3 ? positional[3] : L"default");
   if (button == -2 || count < 0) {
     fprintf(stderr, "BoxHelper: bad count or button\n");
     return 2;
   }
-  HANDLE created = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, NULL,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  HANDLE created = CreateFileW(outFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) {
     fprintf(stderr, "BoxHelper: cannot write the output file\n");
     return 2;
@@ -210,7 +210,7 @@ int main() {
     if (!stopFile.empty() && GetFileAttributesW(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
       return 1;
     if (GetTickCount64() > deadline) return 1;
-    WindowSearch search = {&closeClass, NULL};
+    WindowSearch search = {&closeClass, nullptr};
     EnumWindows(FindClassWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
       if (!Append(outFile, "closed=" + Utf8(closeClass) + "\n")) return 2;

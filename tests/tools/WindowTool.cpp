@@ -34,7 +34,7 @@ BOOL CALLBACK FindByCaption(HWND h, LPARAM param) {
 }
 
 HWND FindWindowByCaption(const wchar_t* caption) {
-  CSearch search = {caption, NULL};
+  CSearch search = {caption, nullptr};
   EnumWindows(FindByCaption, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
@@ -44,8 +44,8 @@ HWND WaitFor(const wchar_t* caption, DWORD timeoutMs, bool present) {
   DWORD start = GetTickCount();
   for (;;) {
     HWND h = FindWindowByCaption(caption);
-    if ((h != NULL) == present) return present ? h : HWND(1);
-    if (GetTickCount() - start > timeoutMs) return NULL;
+    if ((h != nullptr) == present) return present ? h : HWND(1);
+    if (GetTickCount() - start > timeoutMs) return nullptr;
     Sleep(50);
   }
 }

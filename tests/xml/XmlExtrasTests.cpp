@@ -507,7 +507,7 @@ TEST_F(XmlExtras, Base64Decode) {
   struct DecodeCase {
     const wchar_t* text;
     int code;
-    const char* bytes;  // NULL: no result
+    const char* bytes;  // nullptr: no result
   } cases[] = {
       {L"YWI=", 0, "ab"},
       {L"YWI", XmlWarningBase64Truncated, "ab"},
@@ -516,11 +516,11 @@ TEST_F(XmlExtras, Base64Decode) {
       {L"YWJjZA==", 0, "abcd"},
       {L"YQ==YWJj", XmlWarningBase64Truncated, "a"},
       {L"YQ=", XmlWarningBase64Truncated, "a"},
-      {L"AAAA=", XmlErrorBase64BufferTooSmall, NULL},
-      {L"YW!j", XmlErrorBase64IllegalChar, NULL},
-      {L"YWJj\u0100", XmlErrorBase64IllegalChar, NULL},
-      {L"Y", XmlWarningBase64Length, NULL},
-      {L"", 0, NULL},
+      {L"AAAA=", XmlErrorBase64BufferTooSmall, nullptr},
+      {L"YW!j", XmlErrorBase64IllegalChar, nullptr},
+      {L"YWJj\u0100", XmlErrorBase64IllegalChar, nullptr},
+      {L"Y", XmlWarningBase64Length, nullptr},
+      {L"", 0, nullptr},
   };
   XmlBase64 base64;
   for (const DecodeCase& c : cases) {

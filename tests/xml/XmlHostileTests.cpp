@@ -49,7 +49,7 @@ TEST_F(XmlHostile, TextsCutOffAtTheEnd) {
   };
   for (const Case& c : cases) {
     XmlParseResult result;
-    CXmlNode node = CXmlNode::ParseText(c.text, NULL, &result);
+    CXmlNode node = CXmlNode::ParseText(c.text, nullptr, &result);
     EXPECT_EQ(result.errorCode, c.code) << c.text;
     EXPECT_EQ(result.line, 1) << c.text;
     EXPECT_EQ(result.column, c.column) << c.text;
@@ -68,7 +68,7 @@ TEST_F(XmlHostile, TenMegabyteValues) {
   };
   for (const std::wstring& text : texts) {
     XmlParseResult result;
-    CXmlNode node = CXmlNode::ParseText(text.c_str(), NULL, &result);
+    CXmlNode node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
     ASSERT_EQ(result.errorCode, 0);
     int length = 0;
     wchar_t* written = CXmlNode::CreateXmlText(node, false, &length);
@@ -102,7 +102,7 @@ TEST_F(XmlHostile, HundredThousandLevelsBuiltByHand) {
   EXPECT_EQ(WriteText(copy, false), std::wstring(compact));
   // Parsed again, the text is too deep: a clean error.
   XmlParseResult result;
-  EXPECT_TRUE(CXmlNode::ParseText(compact, NULL, &result).IsEmpty());
+  EXPECT_TRUE(CXmlNode::ParseText(compact, nullptr, &result).IsEmpty());
   EXPECT_EQ(result.errorCode, XmlErrorNestingTooDeep);
   FreeXmlText(compact);
   // A child held elsewhere outlives the released tree with its own subtree.
@@ -121,18 +121,18 @@ TEST_F(XmlHostile, OddUnits) {
   text += wchar_t(0);
   text += L"</b>";
   XmlParseResult result;
-  CXmlNode node = CXmlNode::ParseText(text.c_str(), NULL, &result);
+  CXmlNode node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
   EXPECT_EQ(result.errorCode, XmlWarningUnmatchedEndTag);  // the text ends inside a
   EXPECT_EQ(Dump(node), L"a{'x'}");
 
   std::wstring odd;
   for (wchar_t c : {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0xFFFE), wchar_t(0xFEFF), wchar_t(0xDC00)}) odd += c;
   text = L"<a" + odd + L" b" + odd + L"=\"" + odd + L"\">" + odd + L"<![CDATA[" + odd + L"]]></a" + odd + L">";
-  node = CXmlNode::ParseText(text.c_str(), NULL, &result);
+  node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
   ASSERT_EQ(result.errorCode, 0);
   std::wstring written = WriteText(node, false);
   EXPECT_EQ(written, text);
-  CXmlNode again = CXmlNode::ParseText(written.c_str(), NULL, &result);
+  CXmlNode again = CXmlNode::ParseText(written.c_str(), nullptr, &result);
   EXPECT_EQ(result.errorCode, 0);
   EXPECT_EQ(Dump(again), Dump(node));
 }

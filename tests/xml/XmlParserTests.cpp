@@ -367,7 +367,7 @@ TEST_F(XmlParse, ClosedElementsHoldExactArrays) {
     text += L"<s a='1' b='2'>t<!-- c --><x/>" + Repeat(L"<y k='v'>u<z/></y>", i % 7) + L"</s>";
   text += L"<w><v></w>tail</r>";
   XmlParseResult result;
-  CXmlNode top = CXmlNode::ParseText(text.c_str(), NULL, &result);
+  CXmlNode top = CXmlNode::ParseText(text.c_str(), nullptr, &result);
   EXPECT_EQ(result.errorCode, 1);  // the unclosed v
   ASSERT_EQ(top.GetChildCount(), 131);
   EXPECT_EQ(top.GetChild(129).GetChildCount(), 1 + 129 % 7);
@@ -384,7 +384,7 @@ TEST_F(XmlParse, StopsInsideOpenElementsReleaseEverything) {
                             L"<a><b><c/><c><![CDATA[never closed</c></b></a>"};
   for (const wchar_t* text : stops) {
     XmlParseResult result;
-    CXmlNode top = CXmlNode::ParseText(text, NULL, &result);
+    CXmlNode top = CXmlNode::ParseText(text, nullptr, &result);
     EXPECT_GT(result.errorCode, 2) << text;
     EXPECT_TRUE(top.IsEmpty()) << text;
   }

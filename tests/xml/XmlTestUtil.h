@@ -44,7 +44,7 @@ inline std::wstring Dump(const CXmlNode& node) {
   return s;
 }
 
-inline std::wstring WriteText(const CXmlNode& node, bool format, int* lengthOut = NULL) {
+inline std::wstring WriteText(const CXmlNode& node, bool format, int* lengthOut = nullptr) {
   int length = -1;
   wchar_t* text = CXmlNode::CreateXmlText(node, format, &length);
   if (lengthOut) *lengthOut = length;

@@ -235,7 +235,7 @@ TEST_F(XmlTree, ParsedElementsEditLikeBuiltOnes) {
     r.UpdateText(L"T3", r.GetText(2));
     r.AddText(L"t4");  // the arrays grow out of the block
     r.DeleteText(3);
-    r.UpdateAttribute(L"one", NULL, 0);
+    r.UpdateAttribute(L"one", nullptr, 0);
     r.UpdateAttribute(L"two", L"B", L"b");
     r.DeleteAttribute(L"c");
     r.AddAttribute(L"d", L"4");

@@ -24,7 +24,7 @@ int WINAPI RecordBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 void AtExit() { Append(L"\nat exit"); }
 
-volatile int* volatile g_Null = NULL;
+volatile int* volatile g_Null = nullptr;
 volatile int g_Zero = 0;
 
 }  // namespace
@@ -37,6 +37,6 @@ int wmain(int argc, wchar_t** argv) {
   atexit(AtExit);
   if (wcscmp(argv[2], L"divide") == 0) return 100 / g_Zero;
   // The code of a stack overflow, raised with stack to spare: the report's own thread runs.
-  if (wcscmp(argv[2], L"overflow") == 0) RaiseException(EXCEPTION_STACK_OVERFLOW, 0, 0, NULL);
+  if (wcscmp(argv[2], L"overflow") == 0) RaiseException(EXCEPTION_STACK_OVERFLOW, 0, 0, nullptr);
   return *g_Null;
 }

@@ -81,7 +81,7 @@ public:
     params.dialogId = kProbeDialog;
     params.modal = modal;
     params.showMode = 1;
-    params.module = GetModuleHandleW(NULL);
+    params.module = GetModuleHandleW(nullptr);
     return Create(params);
   }
 
@@ -138,7 +138,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 3;
   probe_output::File() = argv[1];
   SetMessageBoxFunction(ShowAndRecord);
-  HANDLE answering = CreateThread(NULL, 0, AnswerReport, NULL, 0, NULL);
+  HANDLE answering = CreateThread(nullptr, 0, AnswerReport, nullptr, 0, nullptr);
   if (!answering) return 5;
   CloseHandle(answering);
   // As in the program's entry function.
