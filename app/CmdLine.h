@@ -52,7 +52,8 @@ public:
 // through this interface.
 class ICmdLineProcessor {
 public:
-  virtual CCmdLineResult ProcessSwitch(const CCmdLineItemPos& current, const CCmdLineItemPos& end) = 0;
+  virtual CCmdLineResult ProcessSwitch(const CCmdLineItemPos& current,
+                                       const CCmdLineItemPos& end) = 0;
 };
 
 class CCmdLine {

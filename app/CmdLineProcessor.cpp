@@ -64,14 +64,19 @@ void CCmdLineProcessor::Fail(CCmdLineResult& result, UINT id,
   AddFeedback(message, true);
 }
 
-CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call, bool create) {
+bool CCmdLineProcessor::ParseNamedPath(SwitchCall& call, CParamPath& path) {
   call.result.extraConsumed = 1;
   const std::wstring& name = call.value->GetText();
-  CParamPath path;
   if (ParseQualifier(name, SourcePosition(), L"", path).IsNotEmpty()) {
     Fail(call.result, 40087, {{L"[PARAM]", name}, {L"[SWITCH]", call.SwitchText()}});
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call, bool create) {
+  CParamPath path;
+  if (!ParseNamedPath(call, path)) return nullptr;
   CParam* param = nullptr;
   m_Context.GetParams().Find(path, param, create);
   return param;
@@ -143,7 +148,8 @@ void CCmdLineProcessor::OnSetSubParams(SwitchCall& call) {
   if (!param) return;
   param->ClearChildren();
   CCmdLineResult& result = call.result;
-  for (const CCmdLineItem* value = ItemAfter(call.current, call.end, 2); value && !value->IsSwitch();
+  for (const CCmdLineItem* value = ItemAfter(call.current, call.end, 2);
+       value && !value->IsSwitch();
        value = ItemAfter(call.current, call.end, result.extraConsumed + 1)) {
     param->AddChild()->SetValue(value->GetText());
     ++result.extraConsumed;
@@ -152,8 +158,8 @@ void CCmdLineProcessor::OnSetSubParams(SwitchCall& call) {
 
 void CCmdLineProcessor::OnUnset(SwitchCall& call) {
   // A name that finds nothing is no error; deleting renumbers the later siblings.
-  CParam* param = FindNamedParam(call, false);
-  delete param;
+  CParamPath path;
+  if (ParseNamedPath(call, path)) m_Context.GetParams().Unset(path);
 }
 
 void CCmdLineProcessor::OnBasePath(SwitchCall& call) {
@@ -227,7 +233,8 @@ void CCmdLineProcessor::OnCommandFileEncoding(SwitchCall& call) {
 
 void CCmdLineProcessor::OnGo(SwitchCall& call) { call.result.ok = ProcessFile(); }
 
-void CCmdLineProcessor::ProcessEncodingSwitch(SwitchCall& call, uint32_t& encodingType, bool& encodingGiven) {
+void CCmdLineProcessor::ProcessEncodingSwitch(SwitchCall& call, uint32_t& encodingType,
+                                              bool& encodingGiven) {
   call.result.extraConsumed = 1;
   const std::wstring& keyword = call.value->GetText();
   if (!ParseEncodingName(keyword, encodingType, encodingGiven))
@@ -267,9 +274,9 @@ bool CCmdLineProcessor::ProcessFile() {
 bool CCmdLineProcessor::ProcessCommandFile(const std::wstring& fileName) {
   if (m_CommandFileDepth >= kMaxCommandFileDepth) {
     CText message(40093, L"");
-    message.ReplaceMany({{L"[FILEPATH]", fileName},
-                         {L"[NUMBER]", std::to_wstring(int(kMaxCommandFileDepth))}},
-                        false);
+    message.ReplaceMany(
+        {{L"[FILEPATH]", fileName}, {L"[NUMBER]", std::to_wstring(int(kMaxCommandFileDepth))}},
+        false);
     AddFeedback(message, true);
     return false;
   }
@@ -319,12 +326,12 @@ void CCmdLineProcessor::FlushFeedback() {
     if (m_ErrorsSinceFlush)
       ShowMessageBox(nullptr, m_FeedbackText.c_str(), CText(40075, L"").GetText(),
                      MB_ICONEXCLAMATION | MB_OK);
-    else
-      ShowMessageBox(nullptr, m_FeedbackText.c_str(), CText(40072, L"").GetText(), MB_OK);
+    else ShowMessageBox(nullptr, m_FeedbackText.c_str(), CText(40072, L"").GetText(), MB_OK);
   } else {
     // Replaced only after a complete write, so a failure leaves the old file whole.
     const std::wstring path = ResolvePath(m_FeedbackFile, m_Context.GetBasePath());
-    CErrorText error = WriteTextFile(path, m_FeedbackText, CTextEncoding(kEncodingUtf8, true), false);
+    CErrorText error =
+        WriteTextFile(path, m_FeedbackText, CTextEncoding(kEncodingUtf8, true), false);
     if (error.IsNotEmpty()) {
       CText message(40066, L"");
       message.Replace(L"[FILEPATH]", m_FeedbackFile);

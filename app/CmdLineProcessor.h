@@ -106,6 +106,8 @@ private:
   // "/set", "/setsubparams" and "/unset": the parameter of the name item (the one after the
   // switch), created when missing if asked; null after a failure (reported) or when missing.
   NQuorvel::CParam* FindNamedParam(SwitchCall& call, bool create);
+  // The qualifier of the name item; false after reporting an invalid one.
+  bool ParseNamedPath(SwitchCall& call, NQuorvel::CParamPath& path);
 
   NQuorvel::CProcessingContext m_Context;
   std::wstring m_InputFile;  // as typed; resolved when used
@@ -121,6 +123,6 @@ private:
   int32_t m_FeedbackMode;
   std::wstring m_FeedbackText;  // recorded messages joined by CR LF
   bool m_ErrorsSinceFlush;
-  bool m_AnyMessage;  // some message was added during the run, recorded or not
+  bool m_AnyMessage;           // some message was added during the run, recorded or not
   int32_t m_CommandFileDepth;  // command files in progress
 };

@@ -2,7 +2,9 @@
 
 CDupAppPreventer::CDupAppPreventer(const wchar_t* mutexName, const wchar_t* windowClassName,
                                    bool checkNow, bool createWhenMissing)
-    : m_pMutexName(mutexName), m_pWindowClassName(windowClassName), m_hOtherWindow(nullptr),
+    : m_pMutexName(mutexName),
+      m_pWindowClassName(windowClassName),
+      m_hOtherWindow(nullptr),
       m_Owner(false) {
   if (checkNow) Check(createWhenMissing);
 }

@@ -36,8 +36,8 @@ std::wstring CHTMLHelp::GetLastErrorText() {
   HtmlHelpFunction viewer = GetHtmlHelpFunction();
   if (!viewer) return std::wstring();
   HHLastError record = {sizeof(HHLastError), S_OK, nullptr};
-  HWND answered = viewer(GetDesktopWindow(), nullptr, kHHGetLastError,
-                         reinterpret_cast<DWORD_PTR>(&record));
+  HWND answered =
+      viewer(GetDesktopWindow(), nullptr, kHHGetLastError, reinterpret_cast<DWORD_PTR>(&record));
   std::wstring text;
   if (answered && FAILED(record.hr) && record.description)
     text.assign(record.description, SysStringLen(record.description));

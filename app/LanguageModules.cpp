@@ -12,8 +12,8 @@ namespace {
 // A language library only lends its resources: it is mapped as an image for resource use
 // and none of its code runs. Systems without image-resource mapping take the data-file form.
 HMODULE LoadResourceLibrary(const std::wstring& path) {
-  HMODULE module =
-      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module && GetLastError() == ERROR_INVALID_PARAMETER)
     module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   return module;
@@ -105,7 +105,8 @@ std::wstring CLanguageModules::GetDisplayName(const CLanguageModule& record,
   if (withOwnName &&
       !EqualsFoldedAZ(record.code.data(), record.code.size(), shownIn.data(), shownIn.size())) {
     auto own = record.names.find(record.code);
-    if (own != record.names.end()) name = name.empty() ? own->second : name + L" (" + own->second + L")";
+    if (own != record.names.end())
+      name = name.empty() ? own->second : name + L" (" + own->second + L")";
   }
   if (name.empty()) name = L"<unknown>";
   return name;
@@ -139,7 +140,8 @@ void LoadLanguageModules() {
     }
     CText text(40047, L"");
     text.Replace(L"[ERROR]", error, true);
-    ShowMessageBox(nullptr, text.GetText(), CText(40049, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
+    ShowMessageBox(nullptr, text.GetText(), CText(40049, L"").GetText(),
+                   MB_ICONEXCLAMATION | MB_OK);
   }
 
   std::wstring language = g_UserSettings ? ToUpperCopy(g_UserSettings->GetLanguage()) : L"";
@@ -153,7 +155,8 @@ void LoadLanguageModules() {
   if (!chosen) {
     CText text(40044, L"");
     text.Replace(L"[ABBREVIATION]", language, true);
-    ShowMessageBox(nullptr, text.GetText(), CText(40045, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
+    ShowMessageBox(nullptr, text.GetText(), CText(40045, L"").GetText(),
+                   MB_ICONEXCLAMATION | MB_OK);
     chosen = g_LanguageModules.FindModule(L"EN");
   }
   if (chosen) g_ResourceModule.SetModule(chosen->module);

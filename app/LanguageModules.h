@@ -23,8 +23,8 @@ struct CLanguageModule {
 };
 
 struct CLanguageModulesResult {
-  bool ok;       // the folder could be searched
-  DWORD error;   // the Windows error of a failed search
+  bool ok;                           // the folder could be searched
+  DWORD error;                       // the Windows error of a failed search
   std::vector<std::wstring> failed;  // modules that did not load or have no code, in order
 };
 
@@ -35,8 +35,8 @@ public:
 
   // Starts afresh with the program itself, then every library in the folder that matches
   // the pattern, reading each one's code and names from the given string ids.
-  CLanguageModulesResult Load(const std::wstring& folder, const std::wstring& pattern,
-                              UINT codeId, UINT namesId);
+  CLanguageModulesResult Load(const std::wstring& folder, const std::wstring& pattern, UINT codeId,
+                              UINT namesId);
   // Adds the library at path (load) or the program itself. False when the library does not
   // load or has no code; a code already present keeps its first module and still gives true.
   bool AddModule(bool load, const std::wstring& path, UINT codeId, UINT namesId);
@@ -62,7 +62,7 @@ public:
 
 private:
   std::map<std::wstring, CLanguageModule*> m_Modules;  // owned records by upper-cased code
-  CApp m_App;  // the program's own module
+  CApp m_App;                                          // the program's own module
 };
 
 // Built by the start-up file's static initialiser right after the resource module, destroyed

@@ -136,15 +136,17 @@ int ShowUnhandledExceptionReport(const CSEHandler& handler) {
   std::wstring extra;
   if (code == 0xC0000005) {
     CText access(40059, L"");
-    access.ReplaceMany({{L"[TYPE]", CText(handler.IsWriteAccess() ? 40034 : 40027, L"").GetString()},
-                        {L"[ACCESSADDRESS]", FormatAddress(handler.GetAccessAddress())}});
+    access.ReplaceMany(
+        {{L"[TYPE]", CText(handler.IsWriteAccess() ? 40034 : 40027, L"").GetString()},
+         {L"[ACCESSADDRESS]", FormatAddress(handler.GetAccessAddress())}});
     extra = access.GetString();
   }
-  text.ReplaceMany({{L"[WHAT]", handler.GetDescription()},
-                    {L"[ADDRESS]", FormatAddress(reinterpret_cast<ULONG_PTR>(handler.GetAddress()))},
-                    {L"[MODULENAME]", handler.GetModuleName()},
-                    {L"[OFFSET]", FormatAddress(handler.GetOffsetInModule())},
-                    {L"[EXTRAINFO]", extra}});
+  text.ReplaceMany(
+      {{L"[WHAT]", handler.GetDescription()},
+       {L"[ADDRESS]", FormatAddress(reinterpret_cast<ULONG_PTR>(handler.GetAddress()))},
+       {L"[MODULENAME]", handler.GetModuleName()},
+       {L"[OFFSET]", FormatAddress(handler.GetOffsetInModule())},
+       {L"[EXTRAINFO]", extra}});
   ShowMessageBox(nullptr, text.GetText(), CText(40061, L"").GetText(), MB_ICONSTOP | MB_OK);
   return 2;
 }

@@ -19,7 +19,8 @@ void CSettings::AddObject(IPersistentObject* object) { m_Objects.push_back(objec
 bool CSettings::OpenInSpecialFolder(const wchar_t* subfolder, bool perUser,
                                     const wchar_t* fileName) {
   wchar_t base[MAX_PATH + 1] = L"";
-  if (!SHGetSpecialFolderPathW(nullptr, base, perUser ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA, FALSE))
+  if (!SHGetSpecialFolderPathW(nullptr, base, perUser ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA,
+                               FALSE))
     return false;
   // Both are known before the folder is made, so a failure can name the file.
   m_Folder = std::wstring(base) + L"\\" + (subfolder ? subfolder : L"");
@@ -48,6 +49,7 @@ void ReportSettingsFileError(const CSettings& settings, DWORD error) {
   CText description(L"[ERROR]");
   description.ReplaceWithSystemError(L"[ERROR]", error, CText(40028, L"").GetText(), true);
   CText text(40055, L"");
-  text.ReplaceMany({{L"[ERROR]", description.GetString()}, {L"[FILEPATH]", settings.GetFilePath()}});
+  text.ReplaceMany(
+      {{L"[ERROR]", description.GetString()}, {L"[FILEPATH]", settings.GetFilePath()}});
   ShowMessageBox(nullptr, text.GetText(), CText(40056, L"").GetText(), MB_ICONEXCLAMATION | MB_OK);
 }

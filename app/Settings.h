@@ -18,7 +18,7 @@ public:
 
 class CSettings {
 public:
-  CSettings();  // no folder or path yet, empty model, not opened, no objects
+  CSettings();           // no folder or path yet, empty model, not opened, no objects
   virtual ~CSettings();  // writes nothing and leaves the objects alone
 
   // Appends the object; it must live as long as the holder.

@@ -33,8 +33,8 @@ bool CSettingsDlg::OnInitialize(CDialogInitializeEvent& event) {
   SendMessageW(event.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   PlaceAtStoredPosition();
   // The page template comes from the language module in use, else from the program.
-  m_TabControl.Create(event.hwnd, GetDlgItem(event.hwnd, IDC_SETTINGS_TAB), &g_ResourceModule,
-                      1, kPageIds);
+  m_TabControl.Create(event.hwnd, GetDlgItem(event.hwnd, IDC_SETTINGS_TAB), &g_ResourceModule, 1,
+                      kPageIds);
   FindLanguageList();
   GrowWithTabControl();
   FillLanguageList(event.hwnd);
@@ -76,8 +76,8 @@ void CSettingsDlg::FillLanguageList(HWND window) {
   LRESULT selected = -1;
   for (const auto& entry : settings.GetModulesByName(current)) {
     std::wstring text = settings.GetDisplayName(entry.second, current, true);
-    LRESULT index = SendMessageW(m_hLanguageList, CB_ADDSTRING, 0,
-                                 reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT index =
+        SendMessageW(m_hLanguageList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) continue;  // CB_ERR or CB_ERRSPACE: the entry is not listed
     SendMessageW(m_hLanguageList, CB_SETITEMDATA, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(entry.second));

@@ -20,7 +20,8 @@ int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT
 
 HINSTANCE CallShellExecute(HWND owner, const wchar_t* verb, const wchar_t* file,
                            const wchar_t* parameters, const wchar_t* directory, INT showCommand) {
-  if (g_pShellExecute) return g_pShellExecute(owner, verb, file, parameters, directory, showCommand);
+  if (g_pShellExecute)
+    return g_pShellExecute(owner, verb, file, parameters, directory, showCommand);
   return ShellExecuteW(owner, verb, file, parameters, directory, showCommand);
 }
 

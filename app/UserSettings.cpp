@@ -41,8 +41,10 @@ void CUserSettings::Load(CINIFile& file) {
   m_Language = Setting(file, kSettingsSection, kLanguageKey)->GetValue(L"");
   for (int slot = 0; slot < kDialogSlotCount; ++slot) {
     DialogRect& rect = m_Dialogs[slot];
-    rect.x = int(Setting(file, kDialogsSection, SlotKey(L"PositionXDlg", slot))->GetLong(kNoDialogPosition));
-    rect.y = int(Setting(file, kDialogsSection, SlotKey(L"PositionYDlg", slot))->GetLong(kNoDialogPosition));
+    rect.x = int(
+        Setting(file, kDialogsSection, SlotKey(L"PositionXDlg", slot))->GetLong(kNoDialogPosition));
+    rect.y = int(
+        Setting(file, kDialogsSection, SlotKey(L"PositionYDlg", slot))->GetLong(kNoDialogPosition));
     rect.cx = int(Setting(file, kDialogsSection, SlotKey(L"SizeXDlg", slot))->GetLong(0));
     rect.cy = int(Setting(file, kDialogsSection, SlotKey(L"SizeYDlg", slot))->GetLong(0));
   }

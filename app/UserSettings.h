@@ -29,7 +29,7 @@ enum {
 
 class CInstallSettings : public IPersistentObject {
 public:
-  CInstallSettings();  // language "EN"
+  CInstallSettings();                  // language "EN"
   void Load(CINIFile& file) override;  // the stored language, "EN" when none
   void Save(CINIFile& file) override;  // writes nothing
   virtual ~CInstallSettings();

@@ -67,16 +67,22 @@ std::wstring MakeXmlText(size_t minChars, size_t& elements) {
   elements = 1;
   size_t item = 0;
   for (size_t section = 1; xml.size() < minChars; ++section) {
-    xml += L"\t<section id=\"s" + Num(section) + L"\" title=\"Section &amp; " + Num(section) + L"\">\n";
+    xml += L"\t<section id=\"s" + Num(section) + L"\" title=\"Section &amp; " + Num(section) +
+           L"\">\n";
     ++elements;
     for (int k = 0; k < 100 && xml.size() < minChars; ++k) {
       ++item;
       const std::wstring n = Num(item);
-      xml += L"\t\t<item id=\"i" + n + L"\" price=\"" + Num(item % 1000) + L".25\" currency='EUR'>\n";
+      xml +=
+          L"\t\t<item id=\"i" + n + L"\" price=\"" + Num(item % 1000) + L".25\" currency='EUR'>\n";
       xml += L"\t\t\t<name>Item " + n + L" &lt;special&gt;</name>\n";
-      xml += L"\t\t\t<description>Text with &amp; and &quot;quotes&quot; and &apos;apostrophes&apos; "
-             L"&#65;&#x42; number " + n + L"</description>\n";
-      xml += L"\t\t\t<tags><tag>red</tag><tag>blue</tag><tag kind=\"x\">green &gt; blue</tag></tags>\n";
+      xml +=
+          L"\t\t\t<description>Text with &amp; and &quot;quotes&quot; and &apos;apostrophes&apos; "
+          L"&#65;&#x42; number " +
+          n + L"</description>\n";
+      xml +=
+          L"\t\t\t<tags><tag>red</tag><tag>blue</tag><tag kind=\"x\">green &gt; "
+          L"blue</tag></tags>\n";
       xml += L"\t\t</item>\n";
       elements += 7;
     }
@@ -92,8 +98,8 @@ std::wstring MakeCsvText(size_t minChars, size_t& records, size_t& fields) {
   records = 0;
   for (size_t n = 1; csv.size() < minChars; ++n) {
     const std::wstring k = Num(n);
-    csv += k + L",\"Name, " + k + L"\",\"He said \"\"hi\"\" to " + k + L"\"," + Num(n % 977) + L"." +
-           Num(n % 100) + L",plain text " + k + L",";
+    csv += k + L",\"Name, " + k + L"\",\"He said \"\"hi\"\" to " + k + L"\"," + Num(n % 977) +
+           L"." + Num(n % 100) + L",plain text " + k + L",";
     csv += (n % 10 == 0) ? L"\"multi\r\nline " + k + L"\"" : L"\"quoted " + k + L"\"";
     csv += L",tail" + k + L"," + Num(n * 7) + L"\r\n";
     ++records;
@@ -122,9 +128,11 @@ std::wstring MakeTemplateText(size_t minChars, size_t& parts) {
 
 std::string ToUtf8(const std::wstring& text) {
   if (text.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
   return out;
 }
 

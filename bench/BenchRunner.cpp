@@ -33,7 +33,8 @@ const wchar_t kTableTemplate[] =
     L"<#foreach in:\"rows\" value:\"row\" do:(#><tr><#foreach in:\"row\" value:\"cell\" "
     L"do:(#><td><#encode for:\"html\" what:cell#></td><#)#></tr>\n<#)#></table>\n";
 const wchar_t kItemsTemplate[] =
-    L"<ul>\n<#foreach in:\"items\" value:\"item\" do:(#><li><#encode for:\"html\" what:item#></li>\n<#)#></ul>\n";
+    L"<ul>\n<#foreach in:\"items\" value:\"item\" do:(#><li><#encode for:\"html\" "
+    L"what:item#></li>\n<#)#></ul>\n";
 const wchar_t kXmlTemplate[] = L"<#decode from:\"xmltree\" what:xmltext to:\"doc\"#>";
 const wchar_t kCsvTemplate[] = L"<#decode from:\"csvlines\" what:csvtext to:\"table\"#>";
 
@@ -175,7 +176,8 @@ bool CBenchRunner::RunForPeak(const std::string& name) {
   after.cb = sizeof(after);
   GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
   std::printf("PEAK workload=%s peak_ws=%llu peak_pagefile=%llu start_ws=%llu\n", name.c_str(),
-              (unsigned long long)after.PeakWorkingSetSize, (unsigned long long)after.PeakPagefileUsage,
+              (unsigned long long)after.PeakWorkingSetSize,
+              (unsigned long long)after.PeakPagefileUsage,
               (unsigned long long)before.WorkingSetSize);
   std::fflush(stdout);
   return true;
@@ -188,17 +190,18 @@ bool CBenchRunner::RunTable() {
   const std::wstring expected = ExpectedTableHtml(rows, cells);
   bool ok = true;
   std::wstring output;
-  const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups * 3,
-                                       m_PeakMode || m_Options.smoke ? 1 : m_Options.runs * 3, [&]() {
-    double t = 0;
-    output.clear();
-    CErrorText error = RunTemplate(context, kTableTemplate, output, t);
-    if (error.IsNotEmpty()) {
-      Fail("table: " + ErrorLine(error));
-      ok = false;
-    }
-    return t;
-  });
+  const double seconds =
+      MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups * 3,
+                    m_PeakMode || m_Options.smoke ? 1 : m_Options.runs * 3, [&]() {
+                      double t = 0;
+                      output.clear();
+                      CErrorText error = RunTemplate(context, kTableTemplate, output, t);
+                      if (error.IsNotEmpty()) {
+                        Fail("table: " + ErrorLine(error));
+                        ok = false;
+                      }
+                      return t;
+                    });
   if (ok && output != expected) {
     Fail("table: the output differs from the expected HTML");
     ok = false;
@@ -214,8 +217,9 @@ bool CBenchRunner::RunTable() {
     ok = WriteFileUtf8(m_Options.workDir, L"table-rows.json", json) &&
          WriteFileUtf8(m_Options.workDir, L"table-engine.html", ToUtf8(output)) && ok;
   }
-  PrintResult("workload=table seconds=" + Fmt("%.9g", seconds) + " items=" + std::to_string(rows * cells) +
-              AllocsPerItem(size_t(rows * cells)) + " ok=" + (ok ? "1" : "0"));
+  PrintResult("workload=table seconds=" + Fmt("%.9g", seconds) +
+              " items=" + std::to_string(rows * cells) + AllocsPerItem(size_t(rows * cells)) +
+              " ok=" + (ok ? "1" : "0"));
   return ok;
 }
 
@@ -232,23 +236,25 @@ bool CBenchRunner::RunScaling() {
     runs = runs > 51 ? 51 : runs < m_Options.largeRuns ? m_Options.largeRuns : runs;
     if (m_PeakMode || m_Options.smoke) runs = 1;
     bool sizeOk = true;
-    const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, runs, [&]() {
-      double t = 0;
-      output.clear();
-      CErrorText error = RunTemplate(context, kItemsTemplate, output, t);
-      if (error.IsNotEmpty()) {
-        Fail("scaling: " + ErrorLine(error));
-        sizeOk = false;
-      }
-      return t;
-    });
+    const double seconds =
+        MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, runs, [&]() {
+          double t = 0;
+          output.clear();
+          CErrorText error = RunTemplate(context, kItemsTemplate, output, t);
+          if (error.IsNotEmpty()) {
+            Fail("scaling: " + ErrorLine(error));
+            sizeOk = false;
+          }
+          return t;
+        });
     if (sizeOk && output != ExpectedItemsHtml(count)) {
       Fail("scaling: the output differs for " + std::to_string(count) + " items");
       sizeOk = false;
     }
     ok = ok && sizeOk;
-    PrintResult("workload=scaling size=" + std::to_string(count) + " seconds=" + Fmt("%.9g", seconds) +
-                " items=" + std::to_string(count) + AllocsPerItem(size_t(count)) + " ok=" + (sizeOk ? "1" : "0"));
+    PrintResult("workload=scaling size=" + std::to_string(count) +
+                " seconds=" + Fmt("%.9g", seconds) + " items=" + std::to_string(count) +
+                AllocsPerItem(size_t(count)) + " ok=" + (sizeOk ? "1" : "0"));
   }
   return ok;
 }
@@ -258,39 +264,46 @@ bool CBenchRunner::RunXmlModule() {
   const std::wstring text = MakeXmlText(m_Options.largeChars, expected);
   bool ok = true;
   size_t found = 0;
-  const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-    XmlParseResult result;
-    CBenchTimer timer;
-    const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
-    timer.Start();
-    CXmlNode top = CXmlNode::ParseText(text.c_str(), nullptr, &result);
-    const double t = timer.Stop();
-    g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
-    if (result.errorCode != 0) {
-      Fail("xml-module: parse code " + std::to_string(result.errorCode) + " at line " +
-           std::to_string(result.line));
-      ok = false;
-    }
-    found = CountXmlElements(top);
-    return t;  // the tree is released here, outside the timed part
-  });
+  const double seconds =
+      MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
+        XmlParseResult result;
+        CBenchTimer timer;
+        const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
+        timer.Start();
+        CXmlNode top = CXmlNode::ParseText(text.c_str(), nullptr, &result);
+        const double t = timer.Stop();
+        g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
+        if (result.errorCode != 0) {
+          Fail("xml-module: parse code " + std::to_string(result.errorCode) + " at line " +
+               std::to_string(result.line));
+          ok = false;
+        }
+        found = CountXmlElements(top);
+        return t;  // the tree is released here, outside the timed part
+      });
   if (ok && found != expected) {
-    Fail("xml-module: " + std::to_string(found) + " elements, expected " + std::to_string(expected));
+    Fail("xml-module: " + std::to_string(found) + " elements, expected " +
+         std::to_string(expected));
     ok = false;
   }
-  PrintResult("workload=xml-module seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(text.size()) +
-              " items=" + std::to_string(found) + AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
+  PrintResult("workload=xml-module seconds=" + Fmt("%.9g", seconds) +
+              " chars=" + std::to_string(text.size()) + " items=" + std::to_string(found) +
+              AllocsPerItem(found) + " ok=" + (ok ? "1" : "0"));
   if (!m_PeakMode) {
     size_t peerElements = 0;
     double peerSeconds = 0;
-    const double peer = MedianSeconds(m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-      RapidXmlParse(text, peerSeconds, peerElements);
-      return peerSeconds;
-    });
+    const double peer =
+        MedianSeconds(m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
+          RapidXmlParse(text, peerSeconds, peerElements);
+          return peerSeconds;
+        });
     const bool peerOk = peerElements == expected;
-    if (!peerOk) Fail("rapidxml: " + std::to_string(peerElements) + " elements, expected " + std::to_string(expected));
-    PrintResult("workload=xml-rapidxml seconds=" + Fmt("%.9g", peer) + " chars=" + std::to_string(text.size()) +
-                " items=" + std::to_string(peerElements) + " ok=" + (peerOk ? "1" : "0"));
+    if (!peerOk)
+      Fail("rapidxml: " + std::to_string(peerElements) + " elements, expected " +
+           std::to_string(expected));
+    PrintResult("workload=xml-rapidxml seconds=" + Fmt("%.9g", peer) +
+                " chars=" + std::to_string(text.size()) + " items=" + std::to_string(peerElements) +
+                " ok=" + (peerOk ? "1" : "0"));
     ok = ok && peerOk;
   }
   return ok;
@@ -312,18 +325,19 @@ bool CBenchRunner::RunXml() {
   bool ok = true;
   size_t found = 0;
   std::wstring output;
-  const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-    DeleteTopParam(context, L"doc");  // the previous run's tree goes outside the timed part
-    double t = 0;
-    CErrorText error = RunTemplate(context, kXmlTemplate, output, t);
-    if (error.IsNotEmpty()) {
-      Fail("xml: " + ErrorLine(error));
-      ok = false;
-    }
-    const CParam* doc = context.GetParams().GetRoot().FindChildByName(std::wstring(L"doc"));
-    found = doc ? CountDecodedElements(*doc) : 0;
-    return t;
-  });
+  const double seconds =
+      MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
+        DeleteTopParam(context, L"doc");  // the previous run's tree goes outside the timed part
+        double t = 0;
+        CErrorText error = RunTemplate(context, kXmlTemplate, output, t);
+        if (error.IsNotEmpty()) {
+          Fail("xml: " + ErrorLine(error));
+          ok = false;
+        }
+        const CParam* doc = context.GetParams().GetRoot().FindChildByName(std::wstring(L"doc"));
+        found = doc ? CountDecodedElements(*doc) : 0;
+        return t;
+      });
   if (ok && found != expected) {
     Fail("xml: " + std::to_string(found) + " elements, expected " + std::to_string(expected));
     ok = false;
@@ -349,31 +363,35 @@ bool CBenchRunner::RunCsv() {
   bool ok = true;
   size_t foundRecords = 0, foundFields = 0;
   std::wstring output;
-  const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-    DeleteTopParam(context, L"table");
-    double t = 0;
-    CErrorText error = RunTemplate(context, kCsvTemplate, output, t);
-    if (error.IsNotEmpty()) {
-      Fail("csv: " + ErrorLine(error));
-      ok = false;
-    }
-    foundRecords = foundFields = 0;
-    if (const CParam* table = context.GetParams().GetRoot().FindChildByName(std::wstring(L"table"))) {
-      foundRecords = size_t(table->GetChildCount());
-      for (int i = 0; i < table->GetChildCount(); ++i) foundFields += size_t(table->GetChildAt(i)->GetChildCount());
-      if (foundRecords >= 10) {
-        const CParam* tenth = table->GetChildAt(9);
-        if (tenth->GetChildValue(5) != L"multi\r\nline 10" || tenth->GetChildValue(2) != L"He said \"hi\" to 10") {
-          Fail("csv: record 10 decoded wrongly");
+  const double seconds =
+      MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
+        DeleteTopParam(context, L"table");
+        double t = 0;
+        CErrorText error = RunTemplate(context, kCsvTemplate, output, t);
+        if (error.IsNotEmpty()) {
+          Fail("csv: " + ErrorLine(error));
           ok = false;
         }
-      }
-    }
-    return t;
-  });
+        foundRecords = foundFields = 0;
+        if (const CParam* table =
+                context.GetParams().GetRoot().FindChildByName(std::wstring(L"table"))) {
+          foundRecords = size_t(table->GetChildCount());
+          for (int i = 0; i < table->GetChildCount(); ++i)
+            foundFields += size_t(table->GetChildAt(i)->GetChildCount());
+          if (foundRecords >= 10) {
+            const CParam* tenth = table->GetChildAt(9);
+            if (tenth->GetChildValue(5) != L"multi\r\nline 10" ||
+                tenth->GetChildValue(2) != L"He said \"hi\" to 10") {
+              Fail("csv: record 10 decoded wrongly");
+              ok = false;
+            }
+          }
+        }
+        return t;
+      });
   if (ok && (foundRecords != records || foundFields != fields)) {
-    Fail("csv: " + std::to_string(foundRecords) + " records and " + std::to_string(foundFields) + " fields, expected " +
-         std::to_string(records) + " and " + std::to_string(fields));
+    Fail("csv: " + std::to_string(foundRecords) + " records and " + std::to_string(foundFields) +
+         " fields, expected " + std::to_string(records) + " and " + std::to_string(fields));
     ok = false;
   }
   PrintResult("workload=csv seconds=" + Fmt("%.9g", seconds) + " chars=" + std::to_string(chars) +
@@ -388,26 +406,27 @@ bool CBenchRunner::RunParse() {
   const size_t chars = text.size();
   bool ok = true;
   size_t found = 0;
-  const double seconds = MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
-    // The parser takes its text over, as the program hands it the text of a file; timed runs
-    // keep the original for the next run, the one run for the peak gives it away.
-    std::wstring copy;
-    if (m_PeakMode) copy.swap(text);
-    else copy = text;
-    NQuorvel::CParser parser;
-    CBenchTimer timer;
-    const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
-    timer.Start();
-    CErrorText error = parser.Parse(std::move(copy), L"re-processed content");
-    const double t = timer.Stop();
-    g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
-    if (error.IsNotEmpty()) {
-      Fail("parse: " + ErrorLine(error));
-      ok = false;
-    }
-    found = CountParts(*parser.GetRoot().Get());
-    return t;  // the parts are released here, outside the timed part
-  });
+  const double seconds =
+      MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
+        // The parser takes its text over, as the program hands it the text of a file; timed runs
+        // keep the original for the next run, the one run for the peak gives it away.
+        std::wstring copy;
+        if (m_PeakMode) copy.swap(text);
+        else copy = text;
+        NQuorvel::CParser parser;
+        CBenchTimer timer;
+        const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
+        timer.Start();
+        CErrorText error = parser.Parse(std::move(copy), L"re-processed content");
+        const double t = timer.Stop();
+        g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
+        if (error.IsNotEmpty()) {
+          Fail("parse: " + ErrorLine(error));
+          ok = false;
+        }
+        found = CountParts(*parser.GetRoot().Get());
+        return t;  // the parts are released here, outside the timed part
+      });
   if (ok && found != expected) {
     Fail("parse: " + std::to_string(found) + " parts, expected " + std::to_string(expected));
     ok = false;

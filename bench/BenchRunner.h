@@ -10,16 +10,16 @@
 namespace NQuorvelBench {
 
 struct CBenchOptions {
-  bool smoke = false;      // tiny sizes, one run each: keeps the program building and working
+  bool smoke = false;  // tiny sizes, one run each: keeps the program building and working
   int warmups = 1;
-  int runs = 5;            // timed runs of the small workloads
-  int largeRuns = 3;       // timed runs of the 10 MB workloads and of 1,000,000 items
+  int runs = 5;       // timed runs of the small workloads
+  int largeRuns = 3;  // timed runs of the 10 MB workloads and of 1,000,000 items
   size_t largeChars = 10u * 1000u * 1000u;  // size of the xml, csv and parse inputs
   int tableRows = 1000;
   int tableCells = 10;
   std::vector<int> scalingSizes{1000, 10000, 100000, 1000000};
-  std::wstring workDir;    // where the inputs and outputs for the peers go; empty: nowhere
-  bool heap = false;       // every block from the C heap (marked heap=1)
+  std::wstring workDir;  // where the inputs and outputs for the peers go; empty: nowhere
+  bool heap = false;     // every block from the C heap (marked heap=1)
 };
 
 class CBenchRunner {

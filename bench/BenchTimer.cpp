@@ -9,7 +9,8 @@ namespace NQuorvelBench {
 
 CBenchTimer::CBenchTimer() : m_Frequency(1), m_Start(0) {
   LARGE_INTEGER frequency;
-  if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) m_Frequency = frequency.QuadPart;
+  if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
+    m_Frequency = frequency.QuadPart;
 }
 
 void CBenchTimer::Start() {

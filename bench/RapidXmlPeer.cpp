@@ -36,7 +36,8 @@ void RapidXmlParse(const std::wstring& text, double& seconds, size_t& elements) 
   while (!pending.empty()) {
     rapidxml::xml_node<wchar_t>* node = pending.back();
     pending.pop_back();
-    for (rapidxml::xml_node<wchar_t>* child = node->first_node(); child; child = child->next_sibling()) {
+    for (rapidxml::xml_node<wchar_t>* child = node->first_node(); child;
+         child = child->next_sibling()) {
       if (child->type() == rapidxml::node_element) ++elements;
       pending.push_back(child);
     }

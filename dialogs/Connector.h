@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <set>
 
-template <class E> class CSignal;
-template <class E> class CSlot;
+template <class E>
+class CSignal;
+template <class E>
+class CSlot;
 
 class CConnector {
 public:

@@ -74,8 +74,7 @@ static RECT GetDialogRectangle(HWND window, bool normal) {
   placement.length = sizeof(placement);
   if (!GetWindowPlacement(window, &placement) || (!normal && placement.showCmd != SW_SHOWNORMAL))
     GetWindowRect(window, &rect);
-  else
-    rect = placement.rcNormalPosition;
+  else rect = placement.rcNormalPosition;
   return rect;
 }
 
@@ -108,7 +107,8 @@ bool CDialogWindow::SetChildPosition(int id, const POINT* position) {
 
 bool CDialogWindow::SetChildSize(HWND control, const SIZE* size) {
   if (!size) return false;
-  return SetWindowPos(control, nullptr, 0, 0, size->cx, size->cy, kChildFlags | SWP_NOMOVE) != FALSE;
+  return SetWindowPos(control, nullptr, 0, 0, size->cx, size->cy, kChildFlags | SWP_NOMOVE) !=
+         FALSE;
 }
 
 bool CDialogWindow::SetChildSize(int id, const SIZE* size) {

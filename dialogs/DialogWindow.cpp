@@ -103,7 +103,8 @@ int CDialogWindow::Create(const CDialogWindowParams& params) {
 
   LPCWSTR templateId = MAKEINTRESOURCEW(m_Params.dialogId);
   HINSTANCE templateModule = m_Params.module;
-  if (!FindResourceW(templateModule, templateId, RT_DIALOG)) templateModule = m_Params.fallbackModule;
+  if (!FindResourceW(templateModule, templateId, RT_DIALOG))
+    templateModule = m_Params.fallbackModule;
   if (!m_Params.className.empty()) RegisterDialogClass(m_Params.className, templateModule);
 
   m_State = kStateRunning;
@@ -205,8 +206,8 @@ LRESULT CALLBACK CDialogWindow::MessageFilterHook(int code, WPARAM wParam, LPARA
   if (it == g_Hooks.end()) return 0;
   CDialogWindow* dialog = it->second.dialog;
   MSG* msg = reinterpret_cast<MSG*>(lParam);
-  if (code == MSGF_DIALOGBOX && msg && msg->message >= 0x0100 && msg->message <= 0x0108 &&
-      dialog && dialog->m_hAccelerators &&
+  if (code == MSGF_DIALOGBOX && msg && msg->message >= 0x0100 && msg->message <= 0x0108 && dialog &&
+      dialog->m_hAccelerators &&
       TranslateAcceleratorW(dialog->m_hWnd, dialog->m_hAccelerators, msg))
     return 1;
   return CallNextHookEx(it->second.hook, code, wParam, lParam);

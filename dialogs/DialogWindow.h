@@ -21,17 +21,17 @@ public:
   CDialogWindowParams();
   virtual ~CDialogWindowParams();
 
-  UINT dialogId;           // RT_DIALOG template (16-bit id)
-  UINT acceleratorId;      // accelerator table (16-bit id); 0 = none
-  HINSTANCE module;        // holds the template and the accelerators
+  UINT dialogId;             // RT_DIALOG template (16-bit id)
+  UINT acceleratorId;        // accelerator table (16-bit id); 0 = none
+  HINSTANCE module;          // holds the template and the accelerators
   HINSTANCE fallbackModule;  // used when the module lacks them; 0 = none
-  HWND parent;             // owner; 0 or a non-window means the desktop window
-  bool modal;              // true: Create waits for the end code
-  int showMode;            // modeless only: 1 SW_SHOW, 2 SW_HIDE, else the template's
-  bool sizeGrip;           // draw and hit-test a size grip
-  std::wstring title;      // not empty: the window text set at WM_INITDIALOG
-  std::wstring className;  // not empty: a class of this name is registered; the template
-                           // must name it
+  HWND parent;               // owner; 0 or a non-window means the desktop window
+  bool modal;                // true: Create waits for the end code
+  int showMode;              // modeless only: 1 SW_SHOW, 2 SW_HIDE, else the template's
+  bool sizeGrip;             // draw and hit-test a size grip
+  std::wstring title;        // not empty: the window text set at WM_INITDIALOG
+  std::wstring className;    // not empty: a class of this name is registered; the template
+                             // must name it
 };
 
 class CDialogWindow : public CSignal<CDialogMessageEvent>,

@@ -143,7 +143,8 @@ void CLinkControl::DrawFocusMark(HDC dc) {
   UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS;
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   RECT mark = client;
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_hControl, WM_GETFONT, 0, 0)));
+  HGDIOBJ oldFont =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_hControl, WM_GETFONT, 0, 0)));
   DrawTextW(dc, text.c_str(), int(text.size()), &mark, format);
   SelectObject(dc, oldFont);
   LONG width = mark.right - mark.left;

@@ -66,8 +66,7 @@ void CResizableDialogWindow::AddAnchor(HWND anchor, HWND control, int widthFacto
 
 void CResizableDialogWindow::AddAnchor(HWND anchor, int controlId, int widthFactor, int xFactor,
                                        int heightFactor, int yFactor) {
-  AddAnchor(anchor, GetDlgItem(GetHwnd(), controlId), widthFactor, xFactor, heightFactor,
-            yFactor);
+  AddAnchor(anchor, GetDlgItem(GetHwnd(), controlId), widthFactor, xFactor, heightFactor, yFactor);
 }
 
 void CResizableDialogWindow::LayoutChildren(HWND anchor, const SIZE* size) {

@@ -60,7 +60,8 @@ bool CTabControl::Create(HWND parent, HWND tab, const CResourceModule* module, i
     CHandle<CResHandleTraits> resource;
     DWORD size = 0;
     const void* data = nullptr;
-    if (!module || !module->LoadResource(static_cast<WORD>(ids[i]), RT_DIALOG, resource, size, data)) {
+    if (!module ||
+        !module->LoadResource(static_cast<WORD>(ids[i]), RT_DIALOG, resource, size, data)) {
       ok = false;
       continue;
     }

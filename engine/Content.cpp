@@ -53,8 +53,10 @@ void CFileContentDest::Prepare() {
 }
 
 CErrorText CFileContentDest::Write(std::wstring& text) {
-  CTextEncoding encoding = m_EncodingGiven ? CTextEncoding(m_EncodingType, true) : m_pSettings->encoding;
-  return WriteTextFile(ResolvePath(m_Path, m_pContext->GetBasePath()), text, encoding, m_EncodingGiven);
+  CTextEncoding encoding =
+      m_EncodingGiven ? CTextEncoding(m_EncodingType, true) : m_pSettings->encoding;
+  return WriteTextFile(ResolvePath(m_Path, m_pContext->GetBasePath()), text, encoding,
+                       m_EncodingGiven);
 }
 
 CErrorText CStringContentDest::Write(std::wstring& text) {

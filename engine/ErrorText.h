@@ -26,7 +26,8 @@ private:
 class CSharedText {
 public:
   CSharedText() {}
-  CSharedText(const std::wstring& text) : m_Text(text.empty() ? Handle() : Handle(new std::wstring(text))) {}
+  CSharedText(const std::wstring& text)
+      : m_Text(text.empty() ? Handle() : Handle(new std::wstring(text))) {}
   CSharedText(const wchar_t* text) : CSharedText(std::wstring(text)) {}
   virtual ~CSharedText() {}
 

@@ -14,7 +14,8 @@ namespace NQuorvel {
 
 namespace {
 
-void AddArgError(CErrorText& error, UINT id, const std::wstring& arg, const SourcePosition& position) {
+void AddArgError(CErrorText& error, UINT id, const std::wstring& arg,
+                 const SourcePosition& position) {
   CText message(id, L"");
   message.Replace(L"[ARG]", arg);
   FormatError(error, message.GetString(), position);
@@ -22,7 +23,8 @@ void AddArgError(CErrorText& error, UINT id, const std::wstring& arg, const Sour
 
 // The parameter a qualifier-value argument names, without creating anything; 40116 when
 // there is none.
-CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& context, CParam*& found) {
+CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& context,
+                              CParam*& found) {
   found = nullptr;
   CErrorText error;
   // A qualifier of one short name (the common case in loop bodies) is looked up through a
@@ -63,7 +65,8 @@ bool CheckGivenAndValued(const CFunction& function, const CParsePart* argument,
 // Ends the run of a kept object however the execution ends.
 class CRunGuard {
 public:
-  CRunGuard(CPreparedCall& prepared, const CFunction* function) : m_Prepared(prepared), m_pFunction(function) {}
+  CRunGuard(CPreparedCall& prepared, const CFunction* function)
+      : m_Prepared(prepared), m_pFunction(function) {}
   ~CRunGuard() { m_Prepared.Release(m_pFunction); }
   CRunGuard(const CRunGuard&) = delete;
   CRunGuard& operator=(const CRunGuard&) = delete;
@@ -108,12 +111,14 @@ std::wstring UnescapeDelimiters(const std::wstring& value) {
   return text;
 }
 
-CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context, std::wstring& output) {
+CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context,
+                           std::wstring& output) {
   output.clear();
   return AppendContent(content, context, output);
 }
 
-CErrorText AppendContent(const CParsePart& content, CProcessingContext& context, std::wstring& output) {
+CErrorText AppendContent(const CParsePart& content, CProcessingContext& context,
+                         std::wstring& output) {
   CErrorText error = context.EnterFunction(content);
   if (error.IsNotEmpty()) return error;
   for (const CParsePartHandle& childRef : content.children) {
@@ -153,8 +158,9 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
   return error;
 }
 
-CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
-                              CProcessingContext& context, std::wstring& output) {
+CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument,
+                              const std::wstring& displayName, CProcessingContext& context,
+                              std::wstring& output) {
   if (!argument || argument->type != PartContent) {
     std::wstring text;
     CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);
@@ -164,8 +170,9 @@ CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argum
   return AppendContent(*argument, context, output);
 }
 
-CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
-                             CProcessingContext& context, const CParam*& found) {
+CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument,
+                             const std::wstring& displayName, CProcessingContext& context,
+                             const CParam*& found) {
   found = nullptr;
   CErrorText error;
   if (CheckGivenAndValued(function, argument, displayName, false, error)) return error;
@@ -181,7 +188,8 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
   CErrorText error;
   if (!argument && !required) return error;
   error = EvaluateArgument(function, argument, displayName, context, text, false);
-  if (!error.IsNotEmpty() && argument) error = ParseQualifier(text, argument->position, displayName, path);
+  if (!error.IsNotEmpty() && argument)
+    error = ParseQualifier(text, argument->position, displayName, path);
   return error;
 }
 
@@ -212,8 +220,8 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
 }
 
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        const std::wstring& displayName, CProcessingContext& context,
-                                        FunctionName& name) {
+                                        const std::wstring& displayName,
+                                        CProcessingContext& context, FunctionName& name) {
   std::wstring text;
   CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);
   if (!error.IsNotEmpty()) error = CUserFunctions::CheckName(text, argument->position, name);

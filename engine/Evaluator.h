@@ -17,10 +17,12 @@ class CProcessingContext;
 
 // Evaluates a root or content-value part: its literal texts and the outputs of its calls,
 // in order. Counts against the nesting limit.
-CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context, std::wstring& output);
+CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& context,
+                           std::wstring& output);
 // EvaluateContent appending to what output holds; after an error output holds part of the
 // text, which callers drop with the error.
-CErrorText AppendContent(const CParsePart& content, CProcessingContext& context, std::wstring& output);
+CErrorText AppendContent(const CParsePart& content, CProcessingContext& context,
+                         std::wstring& output);
 
 // The printed form of a literal: "<#<#" and "#>#>" stand for the delimiters.
 std::wstring UnescapeDelimiters(const std::wstring& value);
@@ -33,13 +35,15 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
 
 // EvaluateArgument (no flag allowed) appending to output, for loop bodies: a content is
 // evaluated straight into it, without a text per pass.
-CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
-                              CProcessingContext& context, std::wstring& output);
+CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument,
+                              const std::wstring& displayName, CProcessingContext& context,
+                              std::wstring& output);
 
 // For an argument that is a qualifier: the parameter it names, without a copy of its value;
 // the errors are EvaluateArgument's.
-CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument, const std::wstring& displayName,
-                             CProcessingContext& context, const CParam*& found);
+CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument,
+                             const std::wstring& displayName, CProcessingContext& context,
+                             const CParam*& found);
 
 // An argument whose value names a parameter: evaluated as a text, which is then parsed as a
 // qualifier into path. An absent argument that is not required changes nothing.
@@ -56,7 +60,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
 // An argument whose text names a user function: evaluated as a text, then checked (40111 at
 // the argument when it is not a valid name).
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        const std::wstring& displayName, CProcessingContext& context,
-                                        FunctionName& name);
+                                        const std::wstring& displayName,
+                                        CProcessingContext& context, FunctionName& name);
 
 }  // namespace NQuorvel

@@ -17,7 +17,7 @@ class CProcessingContext;
 // SetArgument answers.
 enum {
   kArgAccepted = 0,
-  kArgUnknown = 1,    // the function has no argument of that name
+  kArgUnknown = 1,  // the function has no argument of that name
   kArgNeedsValue = 2,
   kArgGivenTwice = 3  // a single-valued argument offered a second time
 };

@@ -62,8 +62,7 @@ size_t FormatGeneratedName(int32_t number, wchar_t* buffer) {
 // Whether the lower-case name is one FormatGeneratedName gives, and its number: "param",
 // an optional "-", and digits without a leading zero (except "0" itself) within 32 bits.
 bool ParseGeneratedName(std::wstring_view lcname, int32_t& number) {
-  if (lcname.size() < 6 || lcname.size() > kGeneratedNameMax ||
-      lcname.compare(0, 5, L"param") != 0)
+  if (lcname.size() < 6 || lcname.size() > kGeneratedNameMax || lcname.compare(0, 5, L"param") != 0)
     return false;
   size_t i = 5;
   const bool negative = lcname[i] == L'-';
@@ -107,9 +106,9 @@ struct CParam::CNameBlock {
   uint32_t nameLength;
   uint32_t lowerLength;
   uint32_t hash;
-  int32_t number;      // the number, when the lower-case name has the generated form
+  int32_t number;  // the number, when the lower-case name has the generated form
   bool generatedForm;
-  bool lowerSame;      // the name is its own lower-case name, held once
+  bool lowerSame;  // the name is its own lower-case name, held once
   // The name, a U+0000, and (unless lowerSame) the lower-case name and a U+0000 follow.
   wchar_t* Name() { return reinterpret_cast<wchar_t*>(this + 1); }
   std::wstring_view NameView() { return std::wstring_view(Name(), nameLength); }
@@ -145,13 +144,14 @@ struct CParam::CNameTable {
     return (block->hash ^ (block->lowerSame ? 0u : 0x5BD1E995u)) & mask;
   }
 
-  CNameBlock* Find(std::wstring_view name, std::wstring_view lcname, const CLookupKey& lookup) const {
+  CNameBlock* Find(std::wstring_view name, std::wstring_view lcname,
+                   const CLookupKey& lookup) const {
     if (!slots) return nullptr;
     const bool lowerSame = name == lcname;
     uint32_t slot = (lookup.hash ^ (lowerSame ? 0u : 0x5BD1E995u)) & mask;
     while (CNameBlock* block = slots[slot]) {
-      if (block->hash == lookup.hash && block->lowerSame == lowerSame && block->NameView() == name &&
-          (lowerSame || block->LowerView() == lcname))
+      if (block->hash == lookup.hash && block->lowerSame == lowerSame &&
+          block->NameView() == name && (lowerSame || block->LowerView() == lcname))
         return block;
       slot = (slot + 1) & mask;
     }
@@ -217,7 +217,8 @@ CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_vi
   }
   const bool lowerSame = name == lcname;
   const size_t units = name.size() + 1 + (lowerSame ? 0 : lcname.size() + 1);
-  CNameBlock* block = static_cast<CNameBlock*>(::operator new(sizeof(CNameBlock) + units * sizeof(wchar_t)));
+  CNameBlock* block =
+      static_cast<CNameBlock*>(::operator new(sizeof(CNameBlock) + units * sizeof(wchar_t)));
   block->refs = 1;
   block->nameLength = uint32_t(name.size());
   block->lowerLength = uint32_t(lcname.size());
@@ -243,7 +244,8 @@ void CParam::ReleaseName(CNameBlock* block) {
   ::operator delete(block);
 }
 
-CParam::CParam() : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {}
+CParam::CParam()
+    : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {}
 
 CParam::CParam(const CParam& source)
     : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {
@@ -349,8 +351,7 @@ void CParam::FreeList(CChildList* list) {
     CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Free(list);
   else if (list->capacity == kMediumList)
     CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Free(list);
-  else
-    ::operator delete(list);
+  else ::operator delete(list);
 }
 
 void CParam::FreeChildList(CChildList* list) {
@@ -462,7 +463,8 @@ CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
   for (int32_t i = int32_t(place) + 1; i <= count; ++i) items[i]->m_Index = i;
   if (list->table) {
     // Kept at most half full, so probes stay short.
-    if (uint64_t(list->count) * 2 > uint64_t(list->tableMask) + 1) RebuildIndex((list->tableMask + 1) * 2);
+    if (uint64_t(list->count) * 2 > uint64_t(list->tableMask) + 1)
+      RebuildIndex((list->tableMask + 1) * 2);
     else IndexChild(child);
   }
   return child;
@@ -499,7 +501,9 @@ void CParam::RemoveChild(CParam* child) {
   }
 }
 
-CParam* CParam::AddGenerated(size_t place) { return InsertNewChild(place, nullptr, FreeGeneratedNumber()); }
+CParam* CParam::AddGenerated(size_t place) {
+  return InsertNewChild(place, nullptr, FreeGeneratedNumber());
+}
 
 CParam* CParam::AddChild() { return AddGenerated(size_t(GetChildCount())); }
 
@@ -525,7 +529,9 @@ const CParam* CParam::FindChildByLowerName(std::wstring_view lcname) const {
   return Lookup(CLookupKey(lcname));
 }
 
-CParam* CParam::FindChildByLowerName(std::wstring_view lcname) { return Lookup(CLookupKey(lcname)); }
+CParam* CParam::FindChildByLowerName(std::wstring_view lcname) {
+  return Lookup(CLookupKey(lcname));
+}
 
 CParam* CParam::GetChildAt(int32_t position, bool create) {
   if (CParam* child = ChildAt(position)) return child;
@@ -538,7 +544,9 @@ CParam* CParam::FindChild(const CParamId& key, bool create) {
   if (key.isIndex) return GetChildAt(key.index, create);
   const CLookupKey lookup(key.lcname);
   if (CParam* found = Lookup(lookup)) return found;
-  return create ? InsertNewChild(size_t(GetChildCount()), NewNameBlock(key.name, key.lcname, lookup), 0) : nullptr;
+  return create ? InsertNewChild(size_t(GetChildCount()),
+                                 NewNameBlock(key.name, key.lcname, lookup), 0)
+                : nullptr;
 }
 
 CParam* CParam::FindChildByName(const std::wstring& name, bool create) {

@@ -190,10 +190,10 @@ private:
 
   CParam* m_Parent;
   std::wstring m_Value;
-  CNameBlock* m_Name;        // null: generated (with a parent) or the default key
+  CNameBlock* m_Name;  // null: generated (with a parent) or the default key
   int32_t m_Index;
-  int32_t m_Number;          // the number of a generated name
-  CChildList* m_Children;    // owned, with the children; null until the first child
+  int32_t m_Number;        // the number of a generated name
+  CChildList* m_Children;  // owned, with the children; null until the first child
 };
 
 // The tree of one run. The root has no parent and the default key; no qualifier reaches it.

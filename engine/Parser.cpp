@@ -145,15 +145,11 @@ size_t CParser::SkipBlanksAndComments(size_t pos) const {
     while (pos < m_Length && depth > 0) {
       wchar_t c = text[pos++];
       if (c == L'{') {
-        if (pos < m_Length && text[pos] == L'{')
-          ++pos;
-        else
-          ++depth;
+        if (pos < m_Length && text[pos] == L'{') ++pos;
+        else ++depth;
       } else if (c == L'}') {
-        if (pos < m_Length && text[pos] == L'}')
-          ++pos;
-        else
-          --depth;
+        if (pos < m_Length && text[pos] == L'}') ++pos;
+        else --depth;
       }
     }
   }
@@ -191,8 +187,7 @@ size_t CParser::ScanQualifier(size_t pos) const {
   const size_t start = pos;
   while (pos < m_Length) {
     wchar_t c = text[pos];
-    bool accepted = IsNameChar(c) ||
-                    (c == L'.' && pos > start && IsNameChar(text[pos - 1])) ||
+    bool accepted = IsNameChar(c) || (c == L'.' && pos > start && IsNameChar(text[pos - 1])) ||
                     (c == L'#' && pos > start && text[pos - 1] == L'.');
     if (!accepted) break;
     ++pos;
@@ -202,8 +197,7 @@ size_t CParser::ScanQualifier(size_t pos) const {
 
 // The first occurrence at or after `pos` that the same delimiter does not directly follow
 // (a doubled delimiter is skipped whole); the text length when there is none.
-size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength,
-                              size_t pos) const {
+size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength, size_t pos) const {
   const wchar_t* text = m_Text.data();
   for (;;) {
     size_t found = m_Text.find(delimiter, pos, delimiterLength);
@@ -219,14 +213,25 @@ size_t CParser::FindUndoubled(const wchar_t* delimiter, size_t delimiterLength,
 }
 
 CErrorText CParser::ParseText() {
-  CWalk walk{{Frame{m_Root.Get(), 0, 0, nullptr}}, ParseToken{ParseToken::Start, 0, 0}, 0, InContent,
+  CWalk walk{{Frame{m_Root.Get(), 0, 0, nullptr}},
+             ParseToken{ParseToken::Start, 0, 0},
+             0,
+             InContent,
              CErrorText()};
   for (bool going = true; going;) {
     switch (walk.state) {
-      case InContent: going = ParseContent(walk); break;
-      case InStatement: going = ParseStatement(walk); break;
-      case InArguments: going = ParseArgument(walk); break;
-      case AfterStatement: going = EndStatement(walk); break;
+      case InContent:
+        going = ParseContent(walk);
+        break;
+      case InStatement:
+        going = ParseStatement(walk);
+        break;
+      case InArguments:
+        going = ParseArgument(walk);
+        break;
+      case AfterStatement:
+        going = EndStatement(walk);
+        break;
     }
   }
   return walk.error;
@@ -237,7 +242,8 @@ CErrorText CParser::ParseText() {
 bool CParser::ParseContent(CWalk& walk) {
   const ParseToken& token = walk.token;
   if (token.end < m_Length) {
-    if (token.kind == ParseToken::Start || token.kind == ParseToken::Close) return ParseLiteral(walk);
+    if (token.kind == ParseToken::Start || token.kind == ParseToken::Close)
+      return ParseLiteral(walk);
     if (token.kind == ParseToken::Open || token.kind == ParseToken::Separator ||
         token.kind == ParseToken::Content) {
       walk.frames.back().scriptOpen = token.start;
@@ -261,10 +267,8 @@ bool CParser::ParseLiteral(CWalk& walk) {
     CParsePart* literal = AddPart(walk.frames.back().content, PartLiteral, from);
     literal->value.assign(m_Text, from, found - from);
   }
-  if (found < m_Length)
-    walk.token = ParseToken{ParseToken::Open, found, found + 2};
-  else
-    walk.token = ParseToken{ParseToken::End, m_Length, m_Length};
+  if (found < m_Length) walk.token = ParseToken{ParseToken::Open, found, found + 2};
+  else walk.token = ParseToken{ParseToken::End, m_Length, m_Length};
   return true;
 }
 
@@ -291,8 +295,8 @@ bool CParser::EndContent(CWalk& walk) {
 // The start of a statement or of an argument. After blanks and comments, a terminator ends
 // the statement: 0 (the walk is after the statement). Otherwise a name, added as a part of
 // that type to parent: 1 (the walk's position after the name). No name: the error, -1.
-int CParser::ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
-                            CParsePart*& part) {
+int CParser::ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id,
+                            const wchar_t* message, CParsePart*& part) {
   const size_t pos = SkipBlanksAndComments(walk.pos);
   if (TestTerminator(pos, walk.token)) {
     walk.state = AfterStatement;
@@ -376,8 +380,7 @@ bool CParser::ParseQualifierValue(CWalk& walk, CParsePart& argument) {
   if (valueEnd == pos) {
     if (pos >= m_Length)
       Fail(walk.error, 40115, L"Argument value not found before end of template", pos);
-    else
-      Fail(walk.error, 40108, L"Illegal content found in stead of argument value", pos);
+    else Fail(walk.error, 40108, L"Illegal content found in stead of argument value", pos);
     return false;
   }
   argument.type = PartQualifier;
@@ -396,7 +399,8 @@ bool CParser::EndStatement(CWalk& walk) {
     return true;
   }
   if (token.kind != ParseToken::Close && token.kind != ParseToken::Continue) {
-    Fail(walk.error, 40119, L"Script not closed before end of template", walk.frames.back().scriptOpen);
+    Fail(walk.error, 40119, L"Script not closed before end of template",
+         walk.frames.back().scriptOpen);
     return false;
   }
   walk.state = InContent;

@@ -76,8 +76,8 @@ private:
   bool ParseContent(CWalk& walk);
   bool ParseLiteral(CWalk& walk);
   bool EndContent(CWalk& walk);
-  int ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id, const wchar_t* message,
-                     CParsePart*& part);
+  int ParseNamedPart(CWalk& walk, CParsePart* parent, uint32_t type, unsigned id,
+                     const wchar_t* message, CParsePart*& part);
   bool ParseStatement(CWalk& walk);
   bool ParseArgument(CWalk& walk);
   bool ParseQuotedValue(CWalk& walk, CParsePart& argument);
@@ -94,7 +94,7 @@ private:
 
   std::wstring m_Text;
   size_t m_Length;
-  CSharedText m_Context;  // one text for the positions of every part
+  CSharedText m_Context;        // one text for the positions of every part
   LineIndexEntry* m_LineIndex;  // root of the tree; the records live in m_LineEntries
   std::vector<LineIndexEntry> m_LineEntries;
   mutable size_t m_LineHint;  // index of the line the last lookup found

@@ -16,7 +16,9 @@ const wchar_t* const kBuiltInFiles[3] = {L"_InFile", L"_CurrentFile", L"_OutFile
 
 }  // namespace
 
-CProcessingContext::CProcessingContext() : m_Depth(0) { m_SettingsStack.push_back(&m_BaseSettings); }
+CProcessingContext::CProcessingContext() : m_Depth(0) {
+  m_SettingsStack.push_back(&m_BaseSettings);
+}
 
 CProcessingContext::~CProcessingContext() { m_SettingsStack.clear(); }
 
@@ -90,7 +92,8 @@ CErrorText CProcessingContext::Process(CContentSource& source, CContentDest& des
       root.CopyFrom(savedRoot);
       m_UserFunctions.SetDefinitions(savedFunctions);
     } else {
-      for (int i = 0; i < 3; ++i) root.FindChildByName(kBuiltInFiles[i], true)->SetValue(savedValues[i]);
+      for (int i = 0; i < 3; ++i)
+        root.FindChildByName(kBuiltInFiles[i], true)->SetValue(savedValues[i]);
     }
   }
   if (!error.IsNotEmpty()) error = dest.Write(text);

@@ -2,7 +2,6 @@
 
 #include <io.h>
 
-
 #include "engine/TextUtils.h"
 #include "foundation/Paths.h"
 #include "foundation/Text.h"
@@ -24,8 +23,11 @@ bool ParseEncodingName(const std::wstring& keyword, uint32_t& type, bool& encodi
   static const struct {
     const wchar_t* keyword;
     uint32_t type;
-  } kKeywords[] = {{L"ascii", kEncodingAscii}, {L"utf8", kEncodingUtf8}, {L"utf16", kEncodingUtf16},
-                   {L"utf16le", kEncodingUtf16}, {L"utf16be", kEncodingUtf16BE}};
+  } kKeywords[] = {{L"ascii", kEncodingAscii},
+                   {L"utf8", kEncodingUtf8},
+                   {L"utf16", kEncodingUtf16},
+                   {L"utf16le", kEncodingUtf16},
+                   {L"utf16be", kEncodingUtf16BE}};
   if (EqualsNoCase(keyword, L"auto")) {
     encodingGiven = false;
     return true;
@@ -102,7 +104,8 @@ CErrorText WriteTextFile(const std::wstring& path, const std::wstring& text,
     return error;
   }
   // A failed write must not destroy the old file.
-  if (ReplaceWholeFile(path, encoded.bytes) != kFileReplaced) AppendFileError(error, 40127, path, encoding.type);
+  if (ReplaceWholeFile(path, encoded.bytes) != kFileReplaced)
+    AppendFileError(error, 40127, path, encoding.type);
   return error;
 }
 

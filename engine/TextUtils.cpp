@@ -68,12 +68,9 @@ bool IsIntegerText(const std::wstring& text) {
 
 int32_t NormalizeIndex(int32_t count, int32_t index, bool isStart) {
   int64_t position;
-  if (index == 0)
-    position = isStart ? 1 : count;
-  else if (index < 0)
-    position = int64_t(count) + index + 1;
-  else
-    position = index;
+  if (index == 0) position = isStart ? 1 : count;
+  else if (index < 0) position = int64_t(count) + index + 1;
+  else position = index;
   if (position < 1) position = 1;
   if (position > count) position = count;
   return int32_t(position);

@@ -41,10 +41,8 @@ void CCurDirChanger::ChangeToFileDir(const wchar_t* filePath) {
   if (slash == std::wstring::npos) return;
   // "X:" alone would name the drive's remembered folder, "" no folder at all: keep the
   // backslash that makes either the root.
-  if (slash == 0 || folder[slash - 1] == L':')
-    folder.resize(slash + 1);
-  else
-    folder.resize(slash);
+  if (slash == 0 || folder[slash - 1] == L':') folder.resize(slash + 1);
+  else folder.resize(slash);
   Change(folder.c_str());
 }
 

@@ -12,7 +12,8 @@ bool CFileFinder::Find(const wchar_t* folder, const wchar_t* pattern) {
   std::wstring prefix(folder ? folder : L"");
   if (!prefix.empty() && prefix.back() != L'\\') prefix += L'\\';
   WIN32_FIND_DATAW data;
-  CHandle<CFFHandleTraits> search(FindFirstFileW((prefix + (pattern ? pattern : L"")).c_str(), &data));
+  CHandle<CFFHandleTraits> search(
+      FindFirstFileW((prefix + (pattern ? pattern : L"")).c_str(), &data));
   if (search.IsNull()) return GetLastError() == ERROR_FILE_NOT_FOUND;
   do {
     m_Files.push_back(prefix + data.cFileName);

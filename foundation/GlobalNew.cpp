@@ -29,11 +29,19 @@ void* AllocateOrNull(std::size_t size) noexcept {
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
 void operator delete(void* block) noexcept { NQuorvel::SmallBlockFree(block); }
 void operator delete[](void* block) noexcept { NQuorvel::SmallBlockFree(block); }
 void operator delete(void* block, std::size_t) noexcept { NQuorvel::SmallBlockFree(block); }
 void operator delete[](void* block, std::size_t) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { NQuorvel::SmallBlockFree(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  NQuorvel::SmallBlockFree(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  NQuorvel::SmallBlockFree(block);
+}

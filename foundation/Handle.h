@@ -91,7 +91,10 @@ public:
     Release(true, true);
     m_pBlock->handle = h;
   }
-  CHandle& operator=(Type h) { Attach(h); return *this; }
+  CHandle& operator=(Type h) {
+    Attach(h);
+    return *this;
+  }
 
   // Region owners only: takes over the other owner's block.
   void Share(CHandle& other) {
@@ -101,7 +104,10 @@ public:
     m_pBlock = other.m_pBlock;
     ++m_pBlock->count;
   }
-  CHandle& operator=(CHandle& other) { Share(other); return *this; }
+  CHandle& operator=(CHandle& other) {
+    Share(other);
+    return *this;
+  }
 
   // Lowers the block's count. With reuse this owner keeps a block (a fresh one when others
   // still share the old). The result is that of the close call, or true when none was made.

@@ -87,9 +87,17 @@ double CINISetting::GetDouble(double defaultValue) const {
 bool CINISetting::GetBool(bool defaultValue) const {
   if (m_Value.empty()) return defaultValue;
   switch (m_Value[0]) {
-    case L'0': case L'F': case L'N': case L'f': case L'n':
+    case L'0':
+    case L'F':
+    case L'N':
+    case L'f':
+    case L'n':
       return false;
-    case L'1': case L'T': case L'Y': case L't': case L'y':
+    case L'1':
+    case L'T':
+    case L'Y':
+    case L't':
+    case L'y':
       return true;
     default:
       return defaultValue;

@@ -32,11 +32,11 @@ public:
   // Every getter gives its default when the value is empty.
   std::wstring GetValue(const wchar_t* defaultValue) const;
   std::wstring GetValue(const std::wstring& defaultValue) const;
-  long GetLong(long defaultValue) const;                  // _wtol
+  long GetLong(long defaultValue) const;                     // _wtol
   unsigned long GetULong(unsigned long defaultValue) const;  // wcstoul, radix 10
   int64_t GetInt64(int64_t defaultValue) const;
   uint64_t GetUInt64(uint64_t defaultValue) const;
-  double GetDouble(double defaultValue) const;            // _wtof
+  double GetDouble(double defaultValue) const;  // _wtof
   // By the first character: 0 F N f n false, 1 T Y t y true, anything else the default.
   bool GetBool(bool defaultValue) const;
 

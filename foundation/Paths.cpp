@@ -31,9 +31,9 @@ namespace {
 // to read its attributes, sharing everything, so a file that others hold open is found too.
 bool GetFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
-  CHandle<CIHVHandleTraits> file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  CHandle<CIHVHandleTraits> file(CreateFileW(
+      path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return file.IsValid() && GetFileInformationByHandle(file.Get(), &info);
 }
 

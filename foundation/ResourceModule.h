@@ -9,7 +9,7 @@
 class CResourceModule {
 public:
   CResourceModule();
-  explicit CResourceModule(HMODULE module);        // 0 = the program; no fallback
+  explicit CResourceModule(HMODULE module);           // 0 = the program; no fallback
   CResourceModule(HMODULE module, HMODULE fallback);  // each 0 = the program
   virtual ~CResourceModule();
 

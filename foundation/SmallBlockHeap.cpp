@@ -78,7 +78,7 @@ std::atomic<unsigned long long> g_HeapCount{0};
 // to one side (kSharedPage in its class byte).
 const unsigned char kSharedPage = 0x80;
 DWORD g_Owner = 0;
-CSizeClass g_Owned[kClassCount + 1];   // index = size in 16-byte units, 0 unused
+CSizeClass g_Owned[kClassCount + 1];  // index = size in 16-byte units, 0 unused
 CSizeClass g_Shared[kClassCount + 1];
 
 // Reserves address space only; a 32-bit process has little of it, so it asks for less.
@@ -87,7 +87,8 @@ void Start() {
   if (!g_State.compare_exchange_strong(expected, StateStarting, std::memory_order_acq_rel)) return;
   g_Owner = CurrentThreadId();
   static const size_t kMB = size_t(1) << 20;
-  static const size_t kSizes[] = {sizeof(void*) >= 8 ? size_t(64) << 30 : 512 * kMB, 256 * kMB, 64 * kMB};
+  static const size_t kSizes[] = {sizeof(void*) >= 8 ? size_t(64) << 30 : 512 * kMB, 256 * kMB,
+                                  64 * kMB};
   for (size_t size : kSizes) {
     void* range = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
     if (!range) continue;
@@ -111,7 +112,8 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
   g_RangeLock.Lock();
   bool ok = g_Used + kPageSize <= g_RangeSize;
   if (ok && g_Used + kPageSize > g_Committed) {
-    const size_t step = g_RangeSize - g_Committed < kCommitStep ? g_RangeSize - g_Committed : kCommitStep;
+    const size_t step =
+        g_RangeSize - g_Committed < kCommitStep ? g_RangeSize - g_Committed : kCommitStep;
     ok = VirtualAlloc(base + g_Committed, step, MEM_COMMIT, PAGE_READWRITE) != nullptr;
     if (ok) g_Committed += step;
   }

@@ -125,17 +125,17 @@ void CText::ReplaceMany(std::initializer_list<Fill> fills, bool firstOnly) {
   m_Text.swap(result);
 }
 
-void CText::ReplaceWithSystemError(const wchar_t* placeholder, DWORD code,
-                                   const wchar_t* fallback, bool firstOnly) {
+void CText::ReplaceWithSystemError(const wchar_t* placeholder, DWORD code, const wchar_t* fallback,
+                                   bool firstOnly) {
   wchar_t digits[24];
   _ultow(code, digits, 10);
   std::wstring description(digits);
   description += L" - ";
   wchar_t* systemText = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                    FORMAT_MESSAGE_FROM_SYSTEM,
-                                nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                reinterpret_cast<LPWSTR>(&systemText), 0, nullptr);
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<LPWSTR>(&systemText), 0, nullptr);
   if (length != 0 && systemText) {
     description.append(systemText, length);
   } else if (fallback) {
@@ -160,9 +160,9 @@ std::wstring FormatHex32(DWORD value) {
 UINT GetShellExecuteErrorTextId(INT_PTR result) {
   if (result > 32) return 40140;
   if (result < 0) return 40145;
-  static const UINT kIds[33] = {
-      40141, 40145, 40138, 40143, 40145, 40131, 40145, 40145, 40142, 40145, 40145,
-      40133, 40145, 40145, 40145, 40145, 40145, 40145, 40145, 40145, 40145, 40145,
-      40145, 40145, 40145, 40145, 40144, 40132, 40136, 40135, 40134, 40139, 40137};
+  static const UINT kIds[33] = {40141, 40145, 40138, 40143, 40145, 40131, 40145, 40145, 40142,
+                                40145, 40145, 40133, 40145, 40145, 40145, 40145, 40145, 40145,
+                                40145, 40145, 40145, 40145, 40145, 40145, 40145, 40145, 40144,
+                                40132, 40136, 40135, 40134, 40139, 40137};
   return kIds[result];
 }

@@ -36,7 +36,8 @@ bool StartsWithMark(const void* data, size_t length, uint32_t type) {
 
 }  // namespace
 
-CTextEncoding::CTextEncoding() : type(kEncodingAscii), hasBom(false), bomLength(0), detected(false) {}
+CTextEncoding::CTextEncoding()
+    : type(kEncodingAscii), hasBom(false), bomLength(0), detected(false) {}
 
 CTextEncoding::CTextEncoding(uint32_t encodingType, bool withBom)
     : type(encodingType), hasBom(withBom), bomLength(0), detected(false) {
@@ -91,10 +92,8 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
       }
       result.bytes.resize(markLength + 2 * units);
       memcpy(&result.bytes[0], mark->bytes, markLength);
-      if (type == kEncodingUtf16)
-        memcpy(&result.bytes[markLength], text, 2 * units);
-      else
-        SwapBytePairs(text, &result.bytes[markLength], 2 * units);
+      if (type == kEncodingUtf16) memcpy(&result.bytes[markLength], text, 2 * units);
+      else SwapBytePairs(text, &result.bytes[markLength], 2 * units);
       return result;
     }
     if (units > size_t(INT_MAX - 5) / 4) {
@@ -108,9 +107,10 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
     // becomes the default character and is reported; UTF-8 takes no used-default argument.
     BOOL usedDefault = FALSE;
     const bool ansi = type == kEncodingAscii;
-    int count = WideCharToMultiByte(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? WC_NO_BEST_FIT_CHARS : 0,
-                                    text, int(units), &result.bytes[markLength],
-                                    capacity - int(markLength), nullptr, ansi ? &usedDefault : nullptr);
+    int count =
+        WideCharToMultiByte(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? WC_NO_BEST_FIT_CHARS : 0, text,
+                            int(units), &result.bytes[markLength], capacity - int(markLength),
+                            nullptr, ansi ? &usedDefault : nullptr);
     if (count <= 0) {
       result.success = false;
       result.bytes.clear();
@@ -126,7 +126,8 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
   return result;
 }
 
-CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, const CTextEncoding& encoding) {
+CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length,
+                              const CTextEncoding& encoding) {
   return WideToMultiByte(text, length, encoding.type, encoding.hasBom);
 }
 
@@ -163,10 +164,8 @@ CDecodeResult MultiByteToWide(const void* data, ptrdiff_t length, uint32_t type,
     if (wide) {
       const size_t units = size / 2;
       result.text.resize(units);
-      if (type == kEncodingUtf16)
-        memcpy(&result.text[0], start, 2 * units);
-      else
-        SwapBytePairs(start, &result.text[0], 2 * units);
+      if (type == kEncodingUtf16) memcpy(&result.text[0], start, 2 * units);
+      else SwapBytePairs(start, &result.text[0], 2 * units);
       return result;
     }
     if (size > size_t(INT_MAX - 1) / 3) {
@@ -178,8 +177,8 @@ CDecodeResult MultiByteToWide(const void* data, ptrdiff_t length, uint32_t type,
     // Bytes invalid in the ANSI code page fail; invalid UTF-8 is replaced as the system does.
     const bool ansi = type == kEncodingAscii;
     int count = MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0,
-                                    reinterpret_cast<const char*>(start), int(size), &result.text[0],
-                                    capacity);
+                                    reinterpret_cast<const char*>(start), int(size),
+                                    &result.text[0], capacity);
     if (count <= 0) {
       result.success = false;
       result.text.clear();

@@ -20,7 +20,8 @@ bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
     const char* data = static_cast<const char*>(pieces[i].data);
     for (size_t done = 0; done < pieces[i].size;) {
       DWORD written = 0;
-      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, nullptr)) return false;
+      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, nullptr))
+        return false;
       if (written == 0) {
         SetLastError(ERROR_WRITE_FAULT);
         return false;
@@ -80,8 +81,8 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces
   bool written;
   DWORD error = ERROR_SUCCESS;
   {
-    CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return kFileNotCreated;
     written = WritePieces(file.Get(), pieces, count);
     if (!written) error = GetLastError();
@@ -91,7 +92,8 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces
     }
   }
   if (written) {
-    if (MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(temporary.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return kFileReplaced;
     error = GetLastError();
   }

@@ -10,18 +10,12 @@ WindowsVersion ClassifyWindowsVersion(const OSVERSIONINFOW& info) {
   if (!version.isNT) {
     // The Windows 95 family; the service-pack text's second character tells the releases.
     const wchar_t release = info.szCSDVersion[0] ? info.szCSDVersion[1] : L'\0';
-    if (major < 4)
-      version.code = 0;
-    else if (major > 4)
-      version.code = 12;
-    else if (minor == 0)
-      version.code = (release == L'B' || release == L'C') ? 1 : 0;
-    else if (minor == 10)
-      version.code = release == L'A' ? 3 : 2;
-    else if (minor == 90)
-      version.code = 4;
-    else
-      version.code = 0;
+    if (major < 4) version.code = 0;
+    else if (major > 4) version.code = 12;
+    else if (minor == 0) version.code = (release == L'B' || release == L'C') ? 1 : 0;
+    else if (minor == 10) version.code = release == L'A' ? 3 : 2;
+    else if (minor == 90) version.code = 4;
+    else version.code = 0;
   } else if (major <= 3) {
     version.code = 5;
   } else if (major == 4) {

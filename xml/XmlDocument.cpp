@@ -122,8 +122,7 @@ CXmlNode CXmlNode::CreateTopNode(const wchar_t* name, bool isDeclaration) {
   return CreateTopNodeOwned(copy, isDeclaration);
 }
 
-CXmlNode CXmlNode::AddChildOwned(wchar_t* name, bool isDeclaration, int position,
-                                 int growthStep) {
+CXmlNode CXmlNode::AddChildOwned(wchar_t* name, bool isDeclaration, int position, int growthStep) {
   if (!m_Record || !name) {
     free(name);
     return CXmlNode();
@@ -178,10 +177,8 @@ const XmlClearEntry* CXmlNode::AddClearOwned(wchar_t* value, const wchar_t* open
                                              const wchar_t* closeTag, int position,
                                              int growthStep) {
   XmlClearEntry* entry = nullptr;
-  if (!m_Record || !value)
-    free(value);
-  else
-    entry = XmlAddClearRecord(m_Record, value, openTag, closeTag, position, growthStep);
+  if (!m_Record || !value) free(value);
+  else entry = XmlAddClearRecord(m_Record, value, openTag, closeTag, position, growthStep);
   return entry ? entry : &g_EmptyXmlClear;
 }
 

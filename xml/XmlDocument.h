@@ -172,7 +172,8 @@ public:
   // The next child named childName with an attribute attributeName (of that value, when not
   // nullptr; an attribute of that name without a value ends the test of that child).
   CXmlNode GetChildWithAttribute(const wchar_t* childName, const wchar_t* attributeName,
-                                 const wchar_t* attributeValue = nullptr, int* index = nullptr) const;
+                                 const wchar_t* attributeValue = nullptr,
+                                 int* index = nullptr) const;
   // Item i: the attributes first, then the items in document order; kind XmlItemNone past
   // the end and for the empty node.
   XmlContentEntry EnumContents(int i) const;

@@ -102,8 +102,8 @@ XmlNodeRecord* CopyRecordShallow(const XmlNodeRecord* source) {
     }
   }
   if (ok && source->childCount > 0) {
-    copy->children = static_cast<XmlNodeRecord**>(
-        malloc(size_t(source->childCount) * sizeof(XmlNodeRecord*)));
+    copy->children =
+        static_cast<XmlNodeRecord**>(malloc(size_t(source->childCount) * sizeof(XmlNodeRecord*)));
     ok = copy->children != nullptr;
     copy->childCapacity = ok ? source->childCount : 0;
   }
@@ -195,10 +195,8 @@ void CXmlNode::DeleteNodeContent() {
       child->parent = pending;
       pending = child;
     }
-    if (current->referenceCount <= 0)
-      XmlFreeRecord(current);
-    else
-      XmlFreeContents(current);
+    if (current->referenceCount <= 0) XmlFreeRecord(current);
+    else XmlFreeContents(current);
   }
 }
 
@@ -236,15 +234,15 @@ const XmlAttributeEntry* CXmlNode::UpdateAttributeOwned(wchar_t* newValue, wchar
   return UpdateAttributeOwned(newValue, newName, index);
 }
 
-const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue,
-                                                   const wchar_t* newName, int index) {
+const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue, const wchar_t* newName,
+                                                   int index) {
   wchar_t *value, *name;
   if (!m_Record || !CopyPair(newValue, newName, value, name)) return nullptr;
   return UpdateAttributeOwned(value, name, index);
 }
 
-const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue,
-                                                   const wchar_t* newName, const wchar_t* name) {
+const XmlAttributeEntry* CXmlNode::UpdateAttribute(const wchar_t* newValue, const wchar_t* newName,
+                                                   const wchar_t* name) {
   wchar_t *value, *nameCopy;
   if (!m_Record || !CopyPair(newValue, newName, value, nameCopy)) return nullptr;
   return UpdateAttributeOwned(value, nameCopy, name);
@@ -273,8 +271,7 @@ const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue, const wchar_
   return UpdateClear(newValue, FindClearPointer(m_Record, oldValue));
 }
 
-const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue,
-                                           const XmlClearEntry* oldEntry) {
+const XmlClearEntry* CXmlNode::UpdateClear(const wchar_t* newValue, const XmlClearEntry* oldEntry) {
   if (!m_Record) return nullptr;
   return UpdateClear(newValue, FindClearEntry(m_Record, oldEntry));
 }

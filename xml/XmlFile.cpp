@@ -73,17 +73,15 @@ CXmlNode CXmlNode::LoadFromFile(const wchar_t* path, const wchar_t* firstTag,
   CXmlNode node;
   if (wide) {
     wchar_t* text = reinterpret_cast<wchar_t*>(data);
-    text[size / 2] = 0;  // an odd last byte is dropped
+    text[size / 2] = 0;             // an odd last byte is dropped
     if (text[0] == 0xFEFF) ++text;  // the mark FF FE
     node = ParseText(text, firstTag, result);
   } else {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
     bool utf8 = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
     wchar_t* text = utf8 ? MultiByteToXmlText(data + 3, 1) : MultiByteToXmlText(data, 0);
-    if (!text)
-      SetResult(result, XmlErrorConversion);
-    else
-      node = ParseText(text, firstTag, result);
+    if (!text) SetResult(result, XmlErrorConversion);
+    else node = ParseText(text, firstTag, result);
     FreeXmlText(text);
   }
   return node;

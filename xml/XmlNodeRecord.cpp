@@ -116,10 +116,8 @@ void XmlFreeContents(XmlNodeRecord* record) {
 
 void XmlFreeRecord(XmlNodeRecord* record) {
   XmlFreeContents(record);
-  if (record->chunk)
-    XmlLeaveChunk(record->chunk);
-  else
-    free(record);
+  if (record->chunk) XmlLeaveChunk(record->chunk);
+  else free(record);
   --g_LiveRecords;
 }
 
@@ -224,13 +222,14 @@ static void InsertAt(T* array, int count, int index, const T& item) {
 
 static bool ReserveOrder(XmlNodeRecord* record, int growthStep) {
   if (XmlItemCount(record) >= XmlMaxItemsOfKind) return false;
-  return XmlReserveIn(record, record->order, record->orderCapacity, XmlItemCount(record), growthStep * 3);
+  return XmlReserveIn(record, record->order, record->orderCapacity, XmlItemCount(record),
+                      growthStep * 3);
 }
 
-static bool InsertChild(XmlNodeRecord* parent, XmlNodeRecord* child, int position,
-                        int growthStep) {
+static bool InsertChild(XmlNodeRecord* parent, XmlNodeRecord* child, int position, int growthStep) {
   if (!ReserveOrder(parent, growthStep) ||
-      !XmlReserveIn(parent, parent->children, parent->childCapacity, parent->childCount, growthStep))
+      !XmlReserveIn(parent, parent->children, parent->childCapacity, parent->childCount,
+                    growthStep))
     return false;
   int index = PlaceOrderEntry(parent, XmlItemChild, position, parent->childCount);
   InsertAt(parent->children, parent->childCount, index, child);
@@ -270,7 +269,8 @@ wchar_t* XmlAddTextRecord(XmlNodeRecord* record, wchar_t* text, int position, in
 XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wchar_t* openTag,
                                  const wchar_t* closeTag, int position, int growthStep) {
   if (!ReserveOrder(record, growthStep) ||
-      !XmlReserveIn(record, record->clears, record->clearCapacity, record->clearCount, growthStep)) {
+      !XmlReserveIn(record, record->clears, record->clearCapacity, record->clearCount,
+                    growthStep)) {
     free(value);
     return nullptr;
   }
@@ -287,7 +287,7 @@ XmlClearEntry* XmlAddClearRecord(XmlNodeRecord* record, wchar_t* value, const wc
 XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, wchar_t* value,
                                          int growthStep) {
   if (!XmlReserveIn(record, record->attributes, record->attributeCapacity, record->attributeCount,
-                  growthStep)) {
+                    growthStep)) {
     free(name);
     free(value);
     return nullptr;
@@ -299,8 +299,7 @@ XmlAttributeEntry* XmlAddAttributeRecord(XmlNodeRecord* record, wchar_t* name, w
 }
 
 template <class T>
-static void RemoveAt(const XmlNodeRecord* record, T*& array, int& count, int& capacity,
-                     int index) {
+static void RemoveAt(const XmlNodeRecord* record, T*& array, int& count, int& capacity, int index) {
   memmove(static_cast<void*>(array + index), static_cast<const void*>(array + index + 1),
           size_t(count - index - 1) * sizeof(T));
   if (--count == 0) {

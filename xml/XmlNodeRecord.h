@@ -36,7 +36,7 @@ struct XmlNodeRecord {
   int clearCapacity;
   int attributeCapacity;
   int orderCapacity;
-  size_t inlineSize;  // bytes of arrays and texts behind the structure; 0 for none
+  size_t inlineSize;             // bytes of arrays and texts behind the structure; 0 for none
   struct XmlRecordChunk* chunk;  // nullptr: the record is a heap block of its own
 };
 

@@ -18,7 +18,7 @@ const XmlClearTag ClearTagTable[ClearTagCount] = {
 const wchar_t* const XmlDoctypeSubsetClose = L"]>";
 
 const XmlEntity XmlEntityTable[XmlEntityCount] = {
-    {L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'}, {L"&gt;", 4, L'>'},
+    {L"&amp;", 5, L'&'},  {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},
     {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''},
 };
 
@@ -103,7 +103,7 @@ void GetNextXmlToken(XmlParseState& state, XmlToken& token) {
       length = q + 1 - p;
     }
   } else if (c == L'<') {
-    token.kind = text[p + 1] == L'/' ? XmlTokenOpenEnd
+    token.kind = text[p + 1] == L'/'   ? XmlTokenOpenEnd
                  : text[p + 1] == L'?' ? XmlTokenOpenDecl
                                        : XmlTokenOpen;
     length = token.kind == XmlTokenOpen ? 1 : 2;
@@ -274,10 +274,8 @@ static bool AddParsedText(XmlParseState& state, const wchar_t* end) {
   bool join = false;
   if (state.heldComment) {
     join = g_XmlOptions.JoinTextAroundComments;
-    if (join)
-      state.heldComment = nullptr;
-    else if (!ReleaseHeldComment(state))
-      return false;
+    if (join) state.heldComment = nullptr;
+    else if (!ReleaseHeldComment(state)) return false;
   }
   if (!state.sink->AddText(text, length, join)) return SinkFailed(state);
   state.lastIsText = true;
@@ -400,7 +398,8 @@ static XmlStep ParseTagItem(XmlParseState& state, XmlStartTag& tag, const XmlTok
     tag.state = NamePending;
     return XmlStepGoOn;
   }
-  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty) return UnexpectedToken(state);
+  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty)
+    return UnexpectedToken(state);
   state.runStart = state.text + state.position;
   if (token.kind == XmlTokenCloseEmpty) return XmlStepElementEnded;
   tag.open = false;
@@ -409,9 +408,11 @@ static XmlStep ParseTagItem(XmlParseState& state, XmlStartTag& tag, const XmlTok
 
 // In a start tag after an attribute name: "=", another name (the first is an attribute
 // without value), ">" or "/>".
-static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
+static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag,
+                                       const XmlToken& token) {
   if (token.kind == XmlTokenText) {
-    if (!AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, nullptr, 0)) return XmlStepStop;
+    if (!AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, nullptr, 0))
+      return XmlStepStop;
     tag.pendingName = token.start;
     tag.pendingNameLength = token.length;
     return XmlStepGoOn;
@@ -420,7 +421,8 @@ static XmlStep ParseAfterAttributeName(XmlParseState& state, XmlStartTag& tag, c
     tag.state = ValueExpected;
     return XmlStepGoOn;
   }
-  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty) return UnexpectedToken(state);
+  if (token.kind != XmlTokenClose && token.kind != XmlTokenCloseEmpty)
+    return UnexpectedToken(state);
   state.runStart = state.text + state.position;
   bool closesEmpty = token.kind == XmlTokenCloseEmpty;
   if (state.open[state.depth].isDeclaration) {
@@ -451,7 +453,8 @@ static XmlStep ParseAttributeValue(XmlParseState& state, XmlStartTag& tag, const
   }
   size_t decodedLength = 0;
   const wchar_t* decoded = DecodeText(state, value, valueLength, decodedLength);
-  if (!decoded || !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, decoded, decodedLength))
+  if (!decoded ||
+      !AddParsedAttribute(state, tag.pendingName, tag.pendingNameLength, decoded, decodedLength))
     return XmlStepStop;
   tag.state = NoNamePending;
   return XmlStepGoOn;
@@ -478,7 +481,8 @@ static XmlStep ParseElementStart(XmlParseState& state, XmlStartTag& tag, XmlToke
 
 // A clear item (CDATA, DOCTYPE, comment, ...) from its opener to its close.
 static XmlStep ParseClearItem(XmlParseState& state, const XmlToken& token) {
-  if (!AddParsedText(state, token.start) || !ParseClearTag(state, token.clearTag)) return XmlStepStop;
+  if (!AddParsedText(state, token.start) || !ParseClearTag(state, token.clearTag))
+    return XmlStepStop;
   state.runStart = state.text + state.position;
   return XmlStepGoOn;
 }
@@ -507,9 +511,12 @@ static XmlStep ParseEndTag(XmlParseState& state, XmlToken& token) {
 
 static XmlStep ParseInsideTag(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
   switch (tag.state) {
-    case NoNamePending: return ParseTagItem(state, tag, token);
-    case NamePending: return ParseAfterAttributeName(state, tag, token);
-    case ValueExpected: return ParseAttributeValue(state, tag, token);
+    case NoNamePending:
+      return ParseTagItem(state, tag, token);
+    case NamePending:
+      return ParseAfterAttributeName(state, tag, token);
+    case ValueExpected:
+      return ParseAttributeValue(state, tag, token);
   }
   return UnexpectedToken(state);
 }
@@ -517,10 +524,14 @@ static XmlStep ParseInsideTag(XmlParseState& state, XmlStartTag& tag, const XmlT
 static XmlStep ParseOutsideTag(XmlParseState& state, XmlStartTag& tag, XmlToken& token) {
   switch (token.kind) {
     case XmlTokenOpen:
-    case XmlTokenOpenDecl: return ParseElementStart(state, tag, token);
-    case XmlTokenClearOpen: return ParseClearItem(state, token);
-    case XmlTokenOpenEnd: return ParseEndTag(state, token);
-    default: return XmlStepGoOn;  // text, quoted text, ">", "=" and "/>" belong to the text run
+    case XmlTokenOpenDecl:
+      return ParseElementStart(state, tag, token);
+    case XmlTokenClearOpen:
+      return ParseClearItem(state, token);
+    case XmlTokenOpenEnd:
+      return ParseEndTag(state, token);
+    default:
+      return XmlStepGoOn;  // text, quoted text, ">", "=" and "/>" belong to the text run
   }
 }
 
@@ -564,7 +575,8 @@ static void ParseItems(XmlParseState& state) {
       ParseTextEnd(state, token);
       return;
     }
-    const XmlStep step = tag.open ? ParseInsideTag(state, tag, token) : ParseOutsideTag(state, tag, token);
+    const XmlStep step =
+        tag.open ? ParseInsideTag(state, tag, token) : ParseOutsideTag(state, tag, token);
     if (step == XmlStepStop) return;
     if (step == XmlStepElementEnded) {
       if (!CloseEndedElement(state)) return;
@@ -621,8 +633,7 @@ int ParseXmlToSink(const wchar_t* text, IXmlParseSink& sink, XmlParseResult* res
   if (result) {
     result->errorCode = code;
     if (code != XmlErrorNone) {
-      size_t position =
-          code == XmlWarningUnmatchedEndTag ? state.warningPosition : state.position;
+      size_t position = code == XmlWarningUnmatchedEndTag ? state.warningPosition : state.position;
       CountLineAndColumn(text, position, result->line, result->column);
     }
   }

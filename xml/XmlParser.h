@@ -27,14 +27,14 @@ extern const XmlEntity XmlEntityTable[XmlEntityCount];
 enum XmlTokenKind {
   XmlTokenText = 0,
   XmlTokenQuoted = 1,
-  XmlTokenOpen = 2,         // "<"
-  XmlTokenOpenEnd = 3,      // "</"
-  XmlTokenClose = 4,        // ">"
-  XmlTokenEquals = 5,       // "="
-  XmlTokenOpenDecl = 6,     // "<?"
-  XmlTokenCloseEmpty = 7,   // "/>"
-  XmlTokenClearOpen = 8,    // an opener of ClearTagTable
-  XmlTokenEnd = 9,          // the NUL
+  XmlTokenOpen = 2,        // "<"
+  XmlTokenOpenEnd = 3,     // "</"
+  XmlTokenClose = 4,       // ">"
+  XmlTokenEquals = 5,      // "="
+  XmlTokenOpenDecl = 6,    // "<?"
+  XmlTokenCloseEmpty = 7,  // "/>"
+  XmlTokenClearOpen = 8,   // an opener of ClearTagTable
+  XmlTokenEnd = 9,         // the NUL
 };
 
 struct XmlToken {

@@ -89,7 +89,7 @@ private:
   bool GrowFrames(int count);
 
   XmlRecordChunk* m_Chunk = nullptr;  // where records are carved from
-  CFrame* m_Frames = nullptr;  // [0] the root, [depth] the current element; all kept
+  CFrame* m_Frames = nullptr;         // [0] the root, [depth] the current element; all kept
   int m_FrameCount = 0;
   int m_Depth = 0;
 };
@@ -114,11 +114,9 @@ void CXmlTreeSink::ReleaseChildren(CFrame& frame) {
   frame.childCount = 0;
 }
 
-bool CXmlTreeSink::AppendChars(CFrame& frame, const wchar_t* text, size_t length,
-                               size_t& offset) {
+bool CXmlTreeSink::AppendChars(CFrame& frame, const wchar_t* text, size_t length, size_t& offset) {
   if (length >= SIZE_MAX / sizeof(wchar_t) - frame.charCount - 1) return false;
-  if (!GrowFrameArray(frame.chars, frame.charCapacity, frame.charCount + length + 1))
-    return false;
+  if (!GrowFrameArray(frame.chars, frame.charCapacity, frame.charCount + length + 1)) return false;
   offset = frame.charCount;
   if (length) memcpy(frame.chars + offset, text, length * sizeof(wchar_t));
   frame.chars[offset + length] = 0;
@@ -236,7 +234,8 @@ XmlNodeRecord* CXmlTreeSink::BuildRecord(CFrame& frame) {
   }
   area += orderBytes;
   wchar_t* chars = reinterpret_cast<wchar_t*>(area);
-  if (frame.charCount) memcpy(chars, frame.chars, frame.charCount * sizeof(wchar_t));  // chars may be null
+  if (frame.charCount)
+    memcpy(chars, frame.chars, frame.charCount * sizeof(wchar_t));  // chars may be null
   if (frame.name) {
     record->name = chars + frame.charCount;
     memcpy(record->name, frame.name, frame.nameLength * sizeof(wchar_t));
@@ -313,8 +312,7 @@ XmlNodeRecord* FindFirstTag(XmlNodeRecord* node, const wchar_t* firstTag) {
 
 }  // namespace
 
-CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
-                             XmlParseResult* result) {
+CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag, XmlParseResult* result) {
   XmlParseResult outcome;
   if (!text) {
     if (result) {
@@ -344,8 +342,7 @@ CXmlNode CXmlNode::ParseText(const wchar_t* text, const wchar_t* firstTag,
     if (root->childCount == 1 && root->textCount == 0 && root->clearCount == 0 &&
         root->attributeCount == 0)
       found = XmlRecordAccess::Share(root->children[0]);
-    else
-      found = rootHandle;
+    else found = rootHandle;
     if (firstTag && *firstTag) {
       XmlNodeRecord* tag = FindFirstTag(XmlRecordAccess::Get(found), firstTag);
       found = XmlRecordAccess::Share(tag);

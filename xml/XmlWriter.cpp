@@ -37,12 +37,24 @@ struct XmlTextSink {
   void PutEncoded(const wchar_t* text) {
     for (; *text; ++text) {
       switch (*text) {
-        case L'&': Put(L"&amp;"); break;
-        case L'<': Put(L"&lt;"); break;
-        case L'>': Put(L"&gt;"); break;
-        case L'"': Put(L"&quot;"); break;
-        case L'\'': Put(L"&apos;"); break;
-        default: Put(*text); break;
+        case L'&':
+          Put(L"&amp;");
+          break;
+        case L'<':
+          Put(L"&lt;");
+          break;
+        case L'>':
+          Put(L"&gt;");
+          break;
+        case L'"':
+          Put(L"&quot;");
+          break;
+        case L'\'':
+          Put(L"&apos;");
+          break;
+        default:
+          Put(*text);
+          break;
       }
     }
   }
@@ -52,7 +64,7 @@ struct WriteFrame {
   const XmlNodeRecord* record;
   int contentLevel;  // e: -1 compact, -2 inline text, else the level of the content
   int childLevel;
-  int next;  // next order position to write
+  int next;     // next order position to write
   bool tagged;  // named: has a start tag (and, unless a declaration, an end tag)
 };
 
@@ -69,12 +81,9 @@ WriteFrame BeginElement(const XmlNodeRecord* record, int level, XmlTextSink& sin
   // A lone text stands inline between the tags.
   if (!record->isDeclaration && items == 1 && record->textCount == 1 && level >= 0) e = -2;
   frame.contentLevel = e;
-  if (e == -1)
-    frame.childLevel = -1;
-  else if (frame.tagged && !record->isDeclaration)
-    frame.childLevel = e + 1;
-  else
-    frame.childLevel = e;
+  if (e == -1) frame.childLevel = -1;
+  else if (frame.tagged && !record->isDeclaration) frame.childLevel = e + 1;
+  else frame.childLevel = e;
   if (!frame.tagged) return frame;
 
   sink.PutTabs(level > 0 ? level : 0);

@@ -10,7 +10,9 @@ inline bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 inline bool IsLineBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
 // The reader's end of the text: its size, or a U+0000 unit.
-inline bool AtEnd(const std::wstring& text, size_t i) { return i >= text.size() || text[i] == L'\0'; }
+inline bool AtEnd(const std::wstring& text, size_t i) {
+  return i >= text.size() || text[i] == L'\0';
+}
 // What a field may end at: ",", a line break or the end.
 inline bool EndsField(const std::wstring& text, size_t i) {
   return AtEnd(text, i) || text[i] == L',' || IsLineBreak(text[i]);

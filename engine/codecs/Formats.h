@@ -24,10 +24,10 @@ typedef CErrorText (*TreeDecoder)(CParam& target, const std::wstring& text);
 struct CFormat {
   const wchar_t* keyword;
   bool isTree;
-  TextCodec encodeText;  // text formats
-  TextCodec decodeText;  // text formats; null: decoding leaves the text unchanged
-  TreeEncoder encodeTree;  // tree formats
-  TreeDecoder decodeTree;  // tree formats
+  TextCodec encodeText;        // text formats
+  TextCodec decodeText;        // text formats; null: decoding leaves the text unchanged
+  TreeEncoder encodeTree;      // tree formats
+  TreeDecoder decodeTree;      // tree formats
   TextEncoderTo encodeTextTo;  // text formats; null: a copy encoded in place
 };
 

@@ -14,8 +14,11 @@ struct Entity {
   size_t length;
   wchar_t character;
 };
-const Entity kEntities[] = {{L"&amp;", 5, L'&'}, {L"&lt;", 4, L'<'},    {L"&gt;", 4, L'>'},
-                            {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''}};
+const Entity kEntities[] = {{L"&amp;", 5, L'&'},
+                            {L"&lt;", 4, L'<'},
+                            {L"&gt;", 4, L'>'},
+                            {L"&quot;", 6, L'"'},
+                            {L"&apos;", 6, L'\''}};
 const size_t kXmlEntities = 5;
 const size_t kHtmlEntities = 4;  // the first four; html has no "&apos;"
 
@@ -91,8 +94,12 @@ void Decode(std::wstring& text, size_t entityCount) {
 
 void EncodeXml(std::wstring& text) { Encode(text, kXmlEntities); }
 void EncodeHtml(std::wstring& text) { Encode(text, kHtmlEntities); }
-void EncodeXmlTo(const std::wstring& text, std::wstring& output) { EncodeTo(text, output, kXmlEntities); }
-void EncodeHtmlTo(const std::wstring& text, std::wstring& output) { EncodeTo(text, output, kHtmlEntities); }
+void EncodeXmlTo(const std::wstring& text, std::wstring& output) {
+  EncodeTo(text, output, kXmlEntities);
+}
+void EncodeHtmlTo(const std::wstring& text, std::wstring& output) {
+  EncodeTo(text, output, kHtmlEntities);
+}
 void DecodeXml(std::wstring& text) { Decode(text, kXmlEntities); }
 void DecodeHtml(std::wstring& text) { Decode(text, kHtmlEntities); }
 

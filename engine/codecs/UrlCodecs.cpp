@@ -9,8 +9,9 @@ namespace {
 bool IsUrlEscaped(wchar_t c) {
   if (c <= 0x20) return true;
   if (c >= 0x80) return c <= 0xFF;
-  return (c >= 0x22 && c <= 0x26) || c == 0x2B || c == 0x2C || c == 0x2F || (c >= 0x3A && c <= 0x40) ||
-         (c >= 0x5B && c <= 0x5E) || c == 0x60 || (c >= 0x7B && c <= 0x7E);
+  return (c >= 0x22 && c <= 0x26) || c == 0x2B || c == 0x2C || c == 0x2F ||
+         (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5E) || c == 0x60 ||
+         (c >= 0x7B && c <= 0x7E);
 }
 
 }  // namespace
@@ -88,7 +89,8 @@ void DecodeUrlParams(CParam& target, const std::wstring& text) {
     while (eq < end && text[eq] != L'=') ++eq;
     CParam* pair = target.AddChild();
     pair->FindChildByName(L"Name", true)->SetValue(text.substr(from, eq - from));
-    pair->FindChildByName(L"Value", true)->SetValue(eq < end ? text.substr(eq + 1, end - eq - 1) : std::wstring());
+    pair->FindChildByName(L"Value", true)
+        ->SetValue(eq < end ? text.substr(eq + 1, end - eq - 1) : std::wstring());
     if (amp == std::wstring::npos) return;
     from = amp + 1;
   }

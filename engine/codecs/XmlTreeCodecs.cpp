@@ -45,12 +45,11 @@ const std::wstring& ValueOf(const CParam& param, const CParamId& key) {
 
 // Creates the element of param (a new top node, or the last child of parent) with its text
 // and attributes; its "subtags" parameter, or null, goes to subTags.
-CXmlNode BeginXmlElement(const CParam& param, CXmlNode& parent, bool top,
-                         const CParam*& subTags) {
+CXmlNode BeginXmlElement(const CParam& param, CXmlNode& parent, bool top, const CParam*& subTags) {
   const CXmlTreeKeys& keys = Keys();
   const std::wstring& name = ValueOf(param, keys.name);
-  CXmlNode element = top ? CXmlNode::CreateTopNode(name.c_str(), false)
-                         : parent.AddChild(name.c_str(), false, -1);
+  CXmlNode element =
+      top ? CXmlNode::CreateTopNode(name.c_str(), false) : parent.AddChild(name.c_str(), false, -1);
   const std::wstring& value = ValueOf(param, keys.value);
   if (!value.empty()) element.AddText(value.c_str(), -1);  // the text goes before the children
   if (const CParam* attributes = param.FindChild(keys.attributes)) {
@@ -190,8 +189,8 @@ bool CXmlTreeParamSink::OpenElement(const wchar_t* name, size_t nameLength, bool
   return true;
 }
 
-bool CXmlTreeParamSink::AddAttribute(const wchar_t* name, size_t nameLength,
-                                     const wchar_t* value, size_t valueLength) {
+bool CXmlTreeParamSink::AddAttribute(const wchar_t* name, size_t nameLength, const wchar_t* value,
+                                     size_t valueLength) {
   const CXmlTreeKeys& keys = Keys();
   CFrame& frame = m_Frames[m_Depth];
   if (!frame.attributes) frame.attributes = frame.element->FindChild(keys.attibutes, true);

@@ -16,10 +16,12 @@ CErrorText CFunctionAddSubParams::Execute(CProcessingContext& context, std::wstr
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   CParam value;
-  if (m_Values.empty()) return EvaluateArgumentToParam(*this, nullptr, L"Value", context, value, false);
+  if (m_Values.empty())
+    return EvaluateArgumentToParam(*this, nullptr, L"Value", context, value, false);
   // Each value is taken before its sub-parameter is added, and the target is found anew
   // after every evaluation, which may have moved or deleted it. Values added before a
   // failing one stay.

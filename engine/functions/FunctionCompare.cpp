@@ -29,7 +29,8 @@ const struct {
     {L"islowerthan", SlotComparand, CFunctionCompare::ComparisonIsLowerThan, L"IsLowerThan"},
     {L"islowerthaneq", SlotComparand, CFunctionCompare::ComparisonIsLowerThanEq, L"IsLowerThanEq"},
     {L"isgreaterthan", SlotComparand, CFunctionCompare::ComparisonIsGreaterThan, L"IsGreaterThan"},
-    {L"isgreaterthaneq", SlotComparand, CFunctionCompare::ComparisonIsGreaterThanEq, L"IsGreaterThanEq"},
+    {L"isgreaterthaneq", SlotComparand, CFunctionCompare::ComparisonIsGreaterThanEq,
+     L"IsGreaterThanEq"},
     {L"not", SlotNot, CFunctionCompare::ComparisonNone, L""},
     {L"casesensitive", SlotCaseSensitive, CFunctionCompare::ComparisonNone, L""},
 };
@@ -48,7 +49,8 @@ int CompareTexts(const std::wstring& a, const std::wstring& b, bool caseSensitiv
 
 }  // namespace
 
-int CFunctionCompare::SetConditionArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+int CFunctionCompare::SetConditionArgument(const std::wstring& lcName,
+                                           const CParsePartHandle& part) {
   for (const auto& row : kConditionArguments) {
     if (lcName != row.lcName) continue;
     CParsePart** slot = row.slot == SlotWhat        ? &m_pWhat
@@ -88,13 +90,26 @@ CErrorText CFunctionCompare::EvaluateCondition(CProcessingContext& context, bool
     if (error.IsNotEmpty()) return error;
     int order = CompareTexts(what, comparand, m_pCaseSensitive != nullptr);
     switch (m_Comparison) {
-      case ComparisonIs: holds = order == 0; break;
-      case ComparisonIsNot: holds = order != 0; break;
-      case ComparisonIsLowerThan: holds = order < 0; break;
-      case ComparisonIsLowerThanEq: holds = order <= 0; break;
-      case ComparisonIsGreaterThan: holds = order > 0; break;
-      case ComparisonIsGreaterThanEq: holds = order >= 0; break;
-      default: break;
+      case ComparisonIs:
+        holds = order == 0;
+        break;
+      case ComparisonIsNot:
+        holds = order != 0;
+        break;
+      case ComparisonIsLowerThan:
+        holds = order < 0;
+        break;
+      case ComparisonIsLowerThanEq:
+        holds = order <= 0;
+        break;
+      case ComparisonIsGreaterThan:
+        holds = order > 0;
+        break;
+      case ComparisonIsGreaterThanEq:
+        holds = order >= 0;
+        break;
+      default:
+        break;
     }
   }
   result = m_pNot ? !holds : holds;
@@ -109,10 +124,12 @@ int CFunctionCompare::SetLoopArgument(const std::wstring& lcName, const CParsePa
   return kArgUnknown;
 }
 
-CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& output, bool testFirst) {
+CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& output,
+                                     bool testFirst) {
   std::wstring text;
   CParamPath loopNumber;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumber);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumber);
   if (error.IsNotEmpty()) return error;
   for (int64_t pass = 1;; ++pass) {
     if (m_pLoopNumber) SetParamNumber(context, loopNumber, pass);

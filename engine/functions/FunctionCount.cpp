@@ -26,7 +26,8 @@ CErrorText CFunctionCount::Execute(CProcessingContext& context, std::wstring& ou
   // An empty what would be found at every place without moving on: it counts nothing.
   unsigned long long count = 0;
   if (!what.empty()) {
-    for (size_t pos = in.find(what); pos != std::wstring::npos; pos = in.find(what, pos + what.size()))
+    for (size_t pos = in.find(what); pos != std::wstring::npos;
+         pos = in.find(what, pos + what.size()))
       ++count;
   }
   output = std::to_wstring(count);

@@ -26,8 +26,7 @@ CErrorText CFunctionDecode::Execute(CProcessingContext& context, std::wstring& o
   const CParam* lent = nullptr;
   if (m_pWhat && m_pWhat->type == PartQualifier && m_pTo && m_pTo->type == PartQuoted)
     error = FindArgumentParam(*this, m_pWhat, L"What", context, lent);
-  else
-    error = EvaluateArgument(*this, m_pWhat, L"What", context, text, false);
+  else error = EvaluateArgument(*this, m_pWhat, L"What", context, text, false);
   if (error.IsNotEmpty()) return error;
 
   // The target is found after the last argument was evaluated, and cleared before the

@@ -18,7 +18,8 @@ CErrorText CFunctionEncode::Execute(CProcessingContext& context, std::wstring& o
   return ExecuteAppend(context, output);
 }
 
-const CFormat* CFunctionEncode::FindFormat(CProcessingContext& context, std::wstring& keyword, CErrorText& error) {
+const CFormat* CFunctionEncode::FindFormat(CProcessingContext& context, std::wstring& keyword,
+                                           CErrorText& error) {
   // A quoted keyword names the same format at every evaluation: looked up once.
   if (m_pFor && m_pFor->type == PartQuoted) {
     if (!m_QuotedFormatFound) {
@@ -36,7 +37,8 @@ CErrorText CFunctionEncode::ExecuteAppend(CProcessingContext& context, std::wstr
   CErrorText error;
   const CFormat* format = FindFormat(context, keyword, error);
   if (error.IsNotEmpty()) return error;
-  if (format && !format->isTree && format->encodeTextTo && m_pWhat && m_pWhat->type == PartQualifier) {
+  if (format && !format->isTree && format->encodeTextTo && m_pWhat &&
+      m_pWhat->type == PartQualifier) {
     // The value encoded from where it is straight into the output, without a copy first.
     const CParam* what = nullptr;
     error = FindArgumentParam(*this, m_pWhat, L"What", context, what);
@@ -60,10 +62,8 @@ CErrorText CFunctionEncode::ExecuteAppend(CProcessingContext& context, std::wstr
       AddUnknownOptionError(error, keyword, *m_pFor);
       return error;
     }
-    if (format->isTree)
-      error = format->encodeTree(what, result);
-    else
-      format->encodeText(result);
+    if (format->isTree) error = format->encodeTree(what, result);
+    else format->encodeText(result);
     if (error.IsNotEmpty()) return error;
   }
   output += result;

@@ -15,7 +15,8 @@ CErrorText CFunctionExternalFile::EvaluateFileEncoding(CProcessingContext& conte
   std::wstring keyword;
   error = EvaluateArgument(*this, m_pFileEncoding, L"FileEncoding", context, keyword, false);
   if (error.IsNotEmpty()) return error;
-  if (!ParseEncodingName(keyword, type, given)) AddUnknownOptionError(error, keyword, *m_pFileEncoding);
+  if (!ParseEncodingName(keyword, type, given))
+    AddUnknownOptionError(error, keyword, *m_pFileEncoding);
   return error;
 }
 

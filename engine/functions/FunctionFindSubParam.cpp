@@ -23,7 +23,8 @@ CErrorText CFunctionFindSubParam::Execute(CProcessingContext& context, std::wstr
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   std::wstring value;
   error = EvaluateArgument(*this, m_pValue, L"Value", context, value, false);
@@ -49,7 +50,8 @@ CErrorText CFunctionFindSubParam::Execute(CProcessingContext& context, std::wstr
   return error;
 }
 
-int32_t CFunctionFindSubParam::FindDirectMatch(const CParam& param, const std::wstring& value) const {
+int32_t CFunctionFindSubParam::FindDirectMatch(const CParam& param,
+                                               const std::wstring& value) const {
   const int32_t count = param.GetChildCount();
   for (int32_t i = 0; i < count; ++i) {
     const std::wstring& candidate = param.GetChildAt(i)->GetValue();

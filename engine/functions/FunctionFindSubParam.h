@@ -18,14 +18,15 @@ public:
 private:
   // Direct sub-parameters first, then (with recurse) each sub-parameter's subtree in
   // position order; an explicit stack keeps deep trees off the machine stack.
-  bool Search(const CParam& param, const std::wstring& value, bool byPosition, std::wstring& found) const;
+  bool Search(const CParam& param, const std::wstring& value, bool byPosition,
+              std::wstring& found) const;
   // The place of the first direct sub-parameter whose value matches, or -1.
   int32_t FindDirectMatch(const CParam& param, const std::wstring& value) const;
 
   CParsePart* m_pParam = nullptr;
   CParsePart* m_pValue = nullptr;
   CParsePart* m_pIndexType = nullptr;
-  CParsePart* m_pRecurse = nullptr;        // flags: only their presence counts
+  CParsePart* m_pRecurse = nullptr;  // flags: only their presence counts
   CParsePart* m_pCaseSensitive = nullptr;
 };
 

@@ -27,9 +27,11 @@ CErrorText CFunctionFor::Execute(CProcessingContext& context, std::wstring& outp
 CErrorText CFunctionFor::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text;
   CParamPath valuePath, loopNumberPath;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (error.IsNotEmpty()) return error;
-  error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumberPath);
+  error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text,
+                                    loopNumberPath);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pFrom, L"From", context, text, false);
   if (error.IsNotEmpty()) return error;

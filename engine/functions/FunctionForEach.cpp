@@ -32,14 +32,19 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
 CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text, inText;
   CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (!error.IsNotEmpty())
-    error = EvaluateParamPathArgument(*this, context, m_pIndexName, L"IndexName", false, text, indexNamePath);
+    error = EvaluateParamPathArgument(*this, context, m_pIndexName, L"IndexName", false, text,
+                                      indexNamePath);
   if (!error.IsNotEmpty())
-    error = EvaluateParamPathArgument(*this, context, m_pIndexNumber, L"IndexNumber", false, text, indexNumberPath);
+    error = EvaluateParamPathArgument(*this, context, m_pIndexNumber, L"IndexNumber", false, text,
+                                      indexNumberPath);
   if (!error.IsNotEmpty())
-    error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumberPath);
-  if (!error.IsNotEmpty()) error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
+    error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text,
+                                      loopNumberPath);
+  if (!error.IsNotEmpty())
+    error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
   ESortOrder order = SortOrderNumber;
   bool descending = false;
   if (!error.IsNotEmpty()) error = GetSortOrder(context, order, descending);
@@ -61,13 +66,15 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
     if (m_pValue) {
-      if (CParam* target = FindOrCreateParam(context, valuePath)) target->CopyFrom(visited.Child(place));
+      if (CParam* target = FindOrCreateParam(context, valuePath))
+        target->CopyFrom(visited.Child(place));
     }
     if (m_pIndexName) {
       const std::wstring name = visited.Child(place).GetName();
       SetParamValue(context, indexNamePath, name);
     }
-    if (m_pIndexNumber) SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetIndex()) + 1);
+    if (m_pIndexNumber)
+      SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetIndex()) + 1);
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;

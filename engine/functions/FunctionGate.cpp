@@ -15,7 +15,8 @@ int CFunctionGate::SetArgument(const std::wstring& lcName, const CParsePartHandl
   return kArgUnknown;
 }
 
-CErrorText CFunctionGate::CollectParamPaths(const CArgumentList& params, CProcessingContext& context,
+CErrorText CFunctionGate::CollectParamPaths(const CArgumentList& params,
+                                            CProcessingContext& context,
                                             std::vector<CParamPath>& paths) const {
   CErrorText error;
   for (const CParsePartHandle& part : params) {
@@ -28,7 +29,8 @@ CErrorText CFunctionGate::CollectParamPaths(const CArgumentList& params, CProces
   return error;
 }
 
-CErrorText CFunctionGate::CollectFunctionNames(const CArgumentList& functions, CProcessingContext& context,
+CErrorText CFunctionGate::CollectFunctionNames(const CArgumentList& functions,
+                                               CProcessingContext& context,
                                                std::vector<FunctionName>& names) const {
   CErrorText error;
   for (const CParsePartHandle& part : functions) {

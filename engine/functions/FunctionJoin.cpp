@@ -20,7 +20,8 @@ CErrorText CFunctionJoin::Execute(CProcessingContext& context, std::wstring& out
   output.clear();
   std::wstring qualifier, with;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pWith, L"With", context, with, false);
   if (error.IsNotEmpty()) return error;

@@ -18,7 +18,8 @@ const struct {
                           {L"multiarg", L"MultiArg"},
                           {L"optmultiarg", L"OptMultiArg"}};
 
-void AddDefinitionError(CErrorText& error, UINT id, const std::wstring& text, const CParsePart& part) {
+void AddDefinitionError(CErrorText& error, UINT id, const std::wstring& text,
+                        const CParsePart& part) {
   CText message(id, L"");
   message.Replace(L"[PARAM]", text);
   FormatError(error, message.GetString(), part.position);

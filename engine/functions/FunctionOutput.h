@@ -20,8 +20,8 @@ public:
   int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
 
 private:
-  CParsePart* m_pScreen = nullptr;  // a flag
-  CArgumentList m_Files;            // "file", any number, in written order
+  CParsePart* m_pScreen = nullptr;          // a flag
+  CArgumentList m_Files;                    // "file", any number, in written order
   CParsePart* m_pFunctionResult = nullptr;  // a flag
   CParsePart* m_pContent = nullptr;
 };

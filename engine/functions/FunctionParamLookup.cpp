@@ -12,7 +12,8 @@ CParam* LookUpParam(CProcessingContext& context, const CParamPath& path) {
   return found;
 }
 
-void AddParamNotSetError(CErrorText& error, const std::wstring& qualifier, const CParsePart& argument) {
+void AddParamNotSetError(CErrorText& error, const std::wstring& qualifier,
+                         const CParsePart& argument) {
   CText message(40116, L"");
   message.ReplaceMany({{L"[PARAM]", qualifier}, {L"[ARG]", argument.name}});
   FormatError(error, message.GetString(), argument.position);

@@ -19,6 +19,7 @@ CParam* LookUpParam(CProcessingContext& context, const CParamPath& path);
 
 // Appends message 40116 for a missing parameter: [PARAM] the qualifier as evaluated, [ARG]
 // the argument's name as written, positioned at that argument.
-void AddParamNotSetError(CErrorText& error, const std::wstring& qualifier, const CParsePart& argument);
+void AddParamNotSetError(CErrorText& error, const std::wstring& qualifier,
+                         const CParsePart& argument);
 
 }  // namespace NQuorvel

@@ -16,7 +16,7 @@ private:
   CParsePart* m_pIn = nullptr;
   CParsePart* m_pFor = nullptr;
   CParsePart* m_pStart = nullptr;
-  CParsePart* m_pReverse = nullptr;        // flags: only their presence counts
+  CParsePart* m_pReverse = nullptr;  // flags: only their presence counts
   CParsePart* m_pCaseSensitive = nullptr;
 };
 

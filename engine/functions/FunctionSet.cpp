@@ -16,7 +16,8 @@ CErrorText CFunctionSet::Execute(CProcessingContext& context, std::wstring& outp
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   // The new contents are taken into a detached parameter first: "to" may name the target
   // or a part of it, and an error in it must leave the tree as it was.

@@ -19,7 +19,8 @@ CErrorText CFunctionSetSubParams::Execute(CProcessingContext& context, std::wstr
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   // Every value is taken into a detached parameter before the old sub-parameters go, so a
   // value may name one of them, and an error changes nothing.

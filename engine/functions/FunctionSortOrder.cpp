@@ -6,7 +6,8 @@
 
 namespace NQuorvel {
 
-void AddUnknownOptionError(CErrorText& error, const std::wstring& option, const CParsePart& argument) {
+void AddUnknownOptionError(CErrorText& error, const std::wstring& option,
+                           const CParsePart& argument) {
   CText message(40124, L"");
   message.ReplaceMany({{L"[OPT]", option}, {L"[ARG]", argument.name}});
   FormatError(error, message.GetString(), argument.position);
@@ -18,8 +19,8 @@ CErrorText CFunctionSortOrder::GetSortOrder(CProcessingContext& context, ESortOr
     const wchar_t* keyword;
     ESortOrder order;
     bool descending;
-  } kKeywords[] = {{L"nameasc", SortOrderName, false},   {L"numberasc", SortOrderNumber, false},
-                   {L"valueasc", SortOrderValue, false}, {L"namedesc", SortOrderName, true},
+  } kKeywords[] = {{L"nameasc", SortOrderName, false},     {L"numberasc", SortOrderNumber, false},
+                   {L"valueasc", SortOrderValue, false},   {L"namedesc", SortOrderName, true},
                    {L"numberdesc", SortOrderNumber, true}, {L"valuedesc", SortOrderValue, true}};
   CErrorText error;
   if (!m_pOrderBy) return error;

@@ -21,6 +21,7 @@ protected:
 };
 
 // Appends message 40124 "Unknown option "[OPT]" for "[ARG]" found" at the argument.
-void AddUnknownOptionError(CErrorText& error, const std::wstring& option, const CParsePart& argument);
+void AddUnknownOptionError(CErrorText& error, const std::wstring& option,
+                           const CParsePart& argument);
 
 }  // namespace NQuorvel

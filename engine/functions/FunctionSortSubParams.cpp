@@ -20,7 +20,8 @@ CErrorText CFunctionSortSubParams::Execute(CProcessingContext& context, std::wst
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   ESortOrder order = SortOrderValue;
   bool descending = false;

@@ -21,13 +21,15 @@ CErrorText CFunctionSplit::Execute(CProcessingContext& context, std::wstring& ou
   output.clear();
   std::wstring qualifier, what, on;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pWhat, L"What", context, what, false);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pOn, L"On", context, on, false);
   if (error.IsNotEmpty()) return error;
-  std::deque<std::wstring> pieces = m_pCaseSensitive ? SplitText(what, on) : SplitTextNoCase(what, on);
+  std::deque<std::wstring> pieces =
+      m_pCaseSensitive ? SplitText(what, on) : SplitTextNoCase(what, on);
   what.clear();
   // The tree changes only now, after every argument was evaluated.
   CParam* target = nullptr;

@@ -16,7 +16,8 @@ CErrorText CFunctionSubParamCount::Execute(CProcessingContext& context, std::wst
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   if (const CParam* param = LookUpParam(context, path)) output = IntToText(param->GetChildCount());
   else AddParamNotSetError(error, qualifier, *m_pParam);

@@ -11,9 +11,7 @@ namespace {
 
 // The signed 32-bit value whose two's-complement bits are u, without relying on an
 // implementation-defined conversion.
-int32_t WrapToInt32(uint32_t u) {
-  return u <= uint32_t(INT32_MAX) ? int32_t(u) : -int32_t(~u) - 1;
-}
+int32_t WrapToInt32(uint32_t u) { return u <= uint32_t(INT32_MAX) ? int32_t(u) : -int32_t(~u) - 1; }
 
 }  // namespace
 

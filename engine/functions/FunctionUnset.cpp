@@ -15,7 +15,8 @@ CErrorText CFunctionUnset::Execute(CProcessingContext& context, std::wstring& ou
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (!error.IsNotEmpty()) context.GetParams().Unset(path);
   return error;
 }

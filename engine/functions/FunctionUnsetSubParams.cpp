@@ -15,7 +15,8 @@ CErrorText CFunctionUnsetSubParams::Execute(CProcessingContext& context, std::ws
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   if (CParam* param = LookUpParam(context, path)) param->ClearChildren();
   return error;

@@ -16,7 +16,8 @@ CErrorText CFunctionUse::Execute(CProcessingContext& context, std::wstring& outp
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   if (const CParam* param = LookUpParam(context, path)) output = param->GetValue();
   else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier, *m_pParam);

@@ -19,12 +19,12 @@ struct UserArgumentSlot {
   virtual ~UserArgumentSlot() {}
 
   EArgumentKind kind;
-  CParamId id;            // the declared name: finds the top-level parameter
-  bool existed;           // whether that parameter existed before the call
-  CParam saved;           // its value and subtree before the call
-  bool hasValue;          // false: the parameter is removed while the content runs
-  CParam newValue;        // the value for the call
-  CArgumentList given;    // the call's parts for this name, in written order
+  CParamId id;          // the declared name: finds the top-level parameter
+  bool existed;         // whether that parameter existed before the call
+  CParam saved;         // its value and subtree before the call
+  bool hasValue;        // false: the parameter is removed while the content runs
+  CParam newValue;      // the value for the call
+  CArgumentList given;  // the call's parts for this name, in written order
 };
 
 class CFunctionUserFunction : public CFunction {

@@ -16,11 +16,20 @@ namespace {
 void AppendEscaped(const std::wstring& value, std::wstring& output) {
   for (wchar_t c : value) {
     switch (c) {
-      case L'\\': output += L"\\\\"; break;
-      case L'\r': output += L"\\r"; break;
-      case L'\n': output += L"\\n"; break;
-      case L'\t': output += L"\\t"; break;
-      default: output += c;
+      case L'\\':
+        output += L"\\\\";
+        break;
+      case L'\r':
+        output += L"\\r";
+        break;
+      case L'\n':
+        output += L"\\n";
+        break;
+      case L'\t':
+        output += L"\\t";
+        break;
+      default:
+        output += c;
     }
   }
 }
@@ -59,7 +68,8 @@ void WriteTree(const CParam& param, std::wstring& output) {
 
 }  // namespace
 
-int CFunction_WriteParamTree::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
+int CFunction_WriteParamTree::SetArgument(const std::wstring& lcName,
+                                          const CParsePartHandle& part) {
   if (lcName == L"param") return AssignArgument(m_pParam, part);
   return kArgUnknown;
 }
@@ -68,7 +78,8 @@ CErrorText CFunction_WriteParamTree::Execute(CProcessingContext& context, std::w
   output.clear();
   std::wstring qualifier;
   CParamPath path;
-  CErrorText error = EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
   if (error.IsNotEmpty()) return error;
   if (const CParam* param = LookUpParam(context, path)) WriteTree(*param, output);
   else output = qualifier + L" not set";

@@ -16,7 +16,8 @@ namespace {
 using namespace window_test;
 
 const wchar_t kHomePage[] =
-    L"http://update.example.invalid/x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=about";
+    L"http://update.example.invalid/"
+    L"x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=about";
 
 class AboutBoxTest : public ::testing::Test, public CWindowTest {
 protected:
@@ -76,8 +77,8 @@ TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
     if (shown) GetObjectW(shown, sizeof(picture), &picture);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     GetObjectW(font, sizeof(dialogFont), &dialogFont);
-    titleHandle = reinterpret_cast<HFONT>(
-        SendDlgItemMessageW(window, IDC_ABOUT_TITLE, WM_GETFONT, 0, 0));
+    titleHandle =
+        reinterpret_cast<HFONT>(SendDlgItemMessageW(window, IDC_ABOUT_TITLE, WM_GETFONT, 0, 0));
     GetObjectW(titleHandle, sizeof(titleFont), &titleFont);
     EXPECT_EQ(titleHandle, box.GetTitleFont());
     Press(window, IDCANCEL);

@@ -34,11 +34,15 @@ TEST(CmdLineHostile, ItemsOfHostileTexts) {
       {"10 MB quoted item, never closed", L"/set \"" + big, {L"/set", big}},
       {"only blanks", Repeat(L" \t", 100000), {}},
       {"only quotes", std::wstring(100001, L'"'), {}},
-      {"a million backslashes before a quote", std::wstring(1000000, L'\\') + L"\"a b\"",
+      {"a million backslashes before a quote",
+       std::wstring(1000000, L'\\') + L"\"a b\"",
        {std::wstring(500000, L'\\') + L"a b"}},
-      {"an odd number of them", std::wstring(1000001, L'\\') + L"\"a b",
+      {"an odd number of them",
+       std::wstring(1000001, L'\\') + L"\"a b",
        {std::wstring(500000, L'\\') + L"\"a", L"b"}},
-      {"backslashes at the end", L"a " + std::wstring(1000, L'\\'), {L"a", std::wstring(1000, L'\\')}},
+      {"backslashes at the end",
+       L"a " + std::wstring(1000, L'\\'),
+       {L"a", std::wstring(1000, L'\\')}},
       {"NUL and lone surrogates are characters", odd + L" " + odd, {odd, odd}},
       {"100,000 items", Repeat(L"/x ", 100000), std::vector<std::wstring>(100000, L"/x")},
   };
@@ -52,7 +56,7 @@ TEST(CmdLineHostile, ItemsOfHostileTexts) {
 
 TEST(CmdLineHostile, ArgumentTextsOfHostileCommandLines) {
   const std::wstring big(10 * 1024 * 1024, L'x');
-  EXPECT_EQ(CCmdLine::GetArgumentsText((L"\"" + big).c_str()), L"");           // never closed
+  EXPECT_EQ(CCmdLine::GetArgumentsText((L"\"" + big).c_str()), L"");  // never closed
   EXPECT_EQ(CCmdLine::GetArgumentsText((L"\"" + Repeat(L"\"\"", 100000)).c_str()), L"");
   EXPECT_EQ(CCmdLine::GetArgumentsText((L"p" + Repeat(L" ", 100000) + big).c_str()), big);
   EXPECT_EQ(CCmdLine::GetArgumentsText((L"\"p\"" + big).c_str()), big);

@@ -48,8 +48,9 @@ TEST(CmdLineStrings, TextsLoadExactly) {
       {40090, L"Unknown feedback destination \"[DEST]\" given for \"[SWITCH]\""},
       {40091, L"Unknown feedback mode \"[MODE]\" given for \"[SWITCH]\""},
       {40092, L"Unknown switch \"[SWITCH]\" given"},
-      {40093, L"Command file \"[FILEPATH]\" not processed: command files nest at most [NUMBER] "
-              L"levels deep"},
+      {40093,
+       L"Command file \"[FILEPATH]\" not processed: command files nest at most [NUMBER] "
+       L"levels deep"},
       {40094, L"Output file \"[OUTFILEPATH]\" is the same file as input file \"[INFILEPATH]\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
@@ -64,7 +65,8 @@ std::wstring CurrentFolder() {
 // UTF-8 bytes of a wide text (the test texts are small).
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
   return out;
@@ -121,8 +123,10 @@ protected:
 
   void WriteBytes(const std::wstring& name, const std::string& bytes) {
     size_t slash = name.rfind(L'\\');
-    if (slash != std::wstring::npos) CreateDirectoryW(PathOf(name.substr(0, slash)).c_str(), nullptr);
-    HANDLE h = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (slash != std::wstring::npos)
+      CreateDirectoryW(PathOf(name.substr(0, slash)).c_str(), nullptr);
+    HANDLE h =
+        CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
     DWORD written = 0;
     WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
@@ -163,7 +167,8 @@ protected:
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].owner, static_cast<HWND>(nullptr));
     EXPECT_EQ(Boxes()[0].text, text);
-    EXPECT_EQ(Boxes()[0].caption, error ? L"Quorvel - Error processing" : L"Quorvel - Done processing");
+    EXPECT_EQ(Boxes()[0].caption,
+              error ? L"Quorvel - Error processing" : L"Quorvel - Done processing");
     EXPECT_EQ(Boxes()[0].type, error ? 0x30u : 0u);
   }
 
@@ -184,12 +189,13 @@ TEST_F(CmdLineProcessorTest, NoItemsSucceedWithNothingSpecifiedAsError) {
 
 TEST_F(CmdLineProcessorTest, SetCreatesFindsAndTakesAValueThatIsNoSwitch) {
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/set title Hello /SET empty /Set list.#2.name x /set kept k "
-                            L"/set kept"));
+  EXPECT_TRUE(
+      processor.Run(L"/set title Hello /SET empty /Set list.#2.name x /set kept k "
+                    L"/set kept"));
   ExpectOneBox(L"Nothing specified to process", true);
   EXPECT_EQ(Value(processor, L"title"), L"Hello");
   EXPECT_EQ(Value(processor, L"empty"), L"");
-  EXPECT_EQ(Value(processor, L"kept"), L"k");  // a name alone leaves the value
+  EXPECT_EQ(Value(processor, L"kept"), L"k");             // a name alone leaves the value
   EXPECT_EQ(ChildValues(processor, L"list").size(), 1u);  // a missing position adds one
   EXPECT_EQ(Value(processor, L"list.#1.name"), L"x");
 }
@@ -200,11 +206,13 @@ TEST_F(CmdLineProcessorTest, SetNameFailuresStopThePass) {
     std::wstring message;
   } cases[] = {
       {L"/set a!b v /set c d", L"Parameter name \"a!b\" not valid while processing \"/set\""},
-      {L"/SET \"with blank\" v", L"Parameter name \"with blank\" not valid while processing \"/SET\""},
+      {L"/SET \"with blank\" v",
+       L"Parameter name \"with blank\" not valid while processing \"/SET\""},
       {L"/set list.#x v", L"Parameter name \"list.#x\" not valid while processing \"/set\""},
       {L"/set a. v", L"Parameter name \"a.\" not valid while processing \"/set\""},
-      {L"/setsubparams [SWITCH] v", L"Parameter name \"[SWITCH]\" not valid while processing "
-                                    L"\"/setsubparams\""},
+      {L"/setsubparams [SWITCH] v",
+       L"Parameter name \"[SWITCH]\" not valid while processing "
+       L"\"/setsubparams\""},
       {L"/unset a..b", L"Parameter name \"a..b\" not valid while processing \"/unset\""},
       {L"/set", L"Parameter name not specified for \"/set\""},
       {L"/set a 1 /Setsubparams", L"Parameter name not specified for \"/Setsubparams\""},
@@ -228,8 +236,9 @@ TEST_F(CmdLineProcessorTest, SetBeforeGoCreatesAnEmptyParameterAndGoIsASwitch) {
 
 TEST_F(CmdLineProcessorTest, SetSubParamsReplacesTheSubParametersAndKeepsTheValue) {
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/set list v /setsubparams list old1 old2 old3 "
-                            L"/setsubparams list a b /set after x /setsubparams none"));
+  EXPECT_TRUE(
+      processor.Run(L"/set list v /setsubparams list old1 old2 old3 "
+                    L"/setsubparams list a b /set after x /setsubparams none"));
   EXPECT_EQ(Value(processor, L"list"), L"v");
   EXPECT_EQ(ChildValues(processor, L"list"), (std::vector<std::wstring>{L"a", L"b"}));
   EXPECT_EQ(Value(processor, L"after"), L"x");  // the switch ended the values
@@ -243,8 +252,9 @@ TEST_F(CmdLineProcessorTest, SetSubParamsReplacesTheSubParametersAndKeepsTheValu
 
 TEST_F(CmdLineProcessorTest, UnsetDeletesTheSubtreeAndAMissingNameIsNoError) {
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/setsubparams list a b c /set list.#2.deep x /unset list.#1 "
-                            L"/unset nothing.here /set gone 1 /unset GONE"));
+  EXPECT_TRUE(
+      processor.Run(L"/setsubparams list a b c /set list.#2.deep x /unset list.#1 "
+                    L"/unset nothing.here /set gone 1 /unset GONE"));
   EXPECT_EQ(ChildValues(processor, L"list"), (std::vector<std::wstring>{L"b", L"c"}));
   EXPECT_EQ(Value(processor, L"list.#1.deep"), L"x");  // moved up one position
   EXPECT_EQ(Param(processor, L"gone"), nullptr);
@@ -264,9 +274,11 @@ TEST_F(CmdLineProcessorTest, SwitchFailuresNameTheSwitchAsTyped) {
       {L"/feedbackdest", L"Feedback destination not specified for \"/feedbackdest\""},
       {L"/feedbackdest FILE", L"Feedback file not specified for \"/feedbackdest\""},
       {L"/FeedbackDest /go", L"Unknown feedback destination \"/go\" given for \"/FeedbackDest\""},
-      {L"/feedbackdest printer", L"Unknown feedback destination \"printer\" given for \"/feedbackdest\""},
+      {L"/feedbackdest printer",
+       L"Unknown feedback destination \"printer\" given for \"/feedbackdest\""},
       {L"/feedbackmode", L"Feedback mode not specified for \"/feedbackmode\""},
-      {L"/feedbackmode [SWITCH]", L"Unknown feedback mode \"[SWITCH]\" given for \"/feedbackmode\""},
+      {L"/feedbackmode [SWITCH]",
+       L"Unknown feedback mode \"[SWITCH]\" given for \"/feedbackmode\""},
       {L"/in", L"Input file not specified for \"/in\""},
       {L"/out", L"Output file not specified for \"/out\""},
       {L"/in a.txt b.txt", L"Lone option \"b.txt\" given without accompanying switch"},
@@ -291,8 +303,9 @@ TEST_F(CmdLineProcessorTest, SwitchFailuresNameTheSwitchAsTyped) {
 
 TEST_F(CmdLineProcessorTest, FilesAndEncodingsAreKeptAsTyped) {
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/in /go /OUT \\sub\\b.txt /InEncoding UTF16BE /outencoding utf8 "
-                            L"/commandfileencoding utf16le /basepath Z:\\base"));
+  EXPECT_TRUE(
+      processor.Run(L"/in /go /OUT \\sub\\b.txt /InEncoding UTF16BE /outencoding utf8 "
+                    L"/commandfileencoding utf16le /basepath Z:\\base"));
   EXPECT_EQ(processor.GetInputFile(), L"/go");  // any next item is the file name
   EXPECT_EQ(processor.GetOutputFile(), L"\\sub\\b.txt");
   EXPECT_TRUE(processor.IsInputEncodingGiven());
@@ -416,19 +429,23 @@ TEST_F(CmdLineProcessorTest, HelpShowsTheCommandLineTopicWithoutOwner) {
 }
 
 TEST_F(CmdLineProcessorTest, GoProcessesTheTemplateAndReportsTheNamesAsTyped) {
-  WriteBytes(L"a.txt", kUtf8Bom + Utf8(L"Gr\xFC\xDF" L"e\r\n"));
+  WriteBytes(L"a.txt", kUtf8Bom + Utf8(L"Gr\xFC\xDF"
+                                       L"e\r\n"));
   CCmdLineProcessor processor;
   EXPECT_TRUE(processor.Run(L"/set title Hello /in a.txt /out b.txt /go"));
   ExpectOneBox(L"Processed \"a.txt\" to \"b.txt\".", false);
-  EXPECT_EQ(ReadBytes(L"b.txt"), kUtf8Bom + Utf8(L"Gr\xFC\xDF" L"e\r\n"));
+  EXPECT_EQ(ReadBytes(L"b.txt"), kUtf8Bom + Utf8(L"Gr\xFC\xDF"
+                                                 L"e\r\n"));
   EXPECT_EQ(Value(processor, L"title"), L"Hello");
   // The run's own parameters are taken back afterwards.
   EXPECT_EQ(Param(processor, L"_InFile"), nullptr);
 }
 
 TEST_F(CmdLineProcessorTest, RunsSeeTheSwitchesParametersAndAreIsolated) {
-  WriteBytes(L"t.txt", "<#use param:\"a\";set param:\"a\" to:\"changed\";set param:\"new\" to:\"x\"#>");
-  WriteBytes(L"u.txt", "<#use param:\"a\"#>,<#if paramset:\"new\" then:\"leaked\" else:\"clean\"#>");
+  WriteBytes(L"t.txt",
+             "<#use param:\"a\";set param:\"a\" to:\"changed\";set param:\"new\" to:\"x\"#>");
+  WriteBytes(L"u.txt",
+             "<#use param:\"a\"#>,<#if paramset:\"new\" then:\"leaked\" else:\"clean\"#>");
   CCmdLineProcessor processor;
   EXPECT_TRUE(processor.Run(L"/set a 1 /in t.txt /out o.txt /go /in u.txt /out p.txt /go"));
   EXPECT_EQ(ReadBytes(L"o.txt"), "1");
@@ -440,8 +457,9 @@ TEST_F(CmdLineProcessorTest, RunsSeeTheSwitchesParametersAndAreIsolated) {
 TEST_F(CmdLineProcessorTest, GoUsesTheGivenEncodingsAndTheBasePath) {
   WriteBytes(L"sub\\in.txt", Utf16(L"A\x20AC", true));
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/basepath sub /inencoding utf16be /outencoding utf16 "
-                            L"/in \\in.txt /out \\out.txt /go"));
+  EXPECT_TRUE(
+      processor.Run(L"/basepath sub /inencoding utf16be /outencoding utf16 "
+                    L"/in \\in.txt /out \\out.txt /go"));
   ExpectOneBox(L"Processed \"\\in.txt\" to \"\\out.txt\".", false);
   EXPECT_EQ(ReadBytes(L"sub\\out.txt"), "\xFF\xFE" + Utf16(L"A\x20AC", false));
 }
@@ -481,8 +499,9 @@ TEST_F(CmdLineProcessorTest, SeveralRunsGoToOneFeedbackFile) {
   WriteBytes(L"a.txt", "one");
   WriteBytes(L"c.txt", "two");
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/feedbackdest file out.log /in a.txt /out b.txt /go "
-                            L"/in c.txt /out d\xE9.txt /go"));
+  EXPECT_TRUE(
+      processor.Run(L"/feedbackdest file out.log /in a.txt /out b.txt /go "
+                    L"/in c.txt /out d\xE9.txt /go"));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(ReadBytes(L"out.log"), kUtf8Bom + Utf8(L"Processed \"a.txt\" to \"b.txt\".\r\n"
                                                    L"Processed \"c.txt\" to \"d\xE9.txt\"."));
@@ -507,16 +526,18 @@ TEST_F(CmdLineProcessorTest, DestinationSwitchFlushesWhatCameBefore) {
   WriteBytes(L"fb.log", "older and longer content than what follows");
   {
     CCmdLineProcessor processor;
-    EXPECT_FALSE(processor.Run(L"/feedbackdest file fb.log /in a.txt /out b.txt /go "
-                               L"/feedbackdest file fb.log /x"));
+    EXPECT_FALSE(
+        processor.Run(L"/feedbackdest file fb.log /in a.txt /out b.txt /go "
+                      L"/feedbackdest file fb.log /x"));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(ReadBytes(L"fb.log"), kUtf8Bom + "Unknown switch \"/x\" given");
   }
   // Screen again after a file: the file gets what came before.
   {
     CCmdLineProcessor processor;
-    EXPECT_TRUE(processor.Run(L"/feedbackdest file first.log /in a.txt /out b.txt /go "
-                              L"/feedbackdest screen /go"));
+    EXPECT_TRUE(
+        processor.Run(L"/feedbackdest file first.log /in a.txt /out b.txt /go "
+                      L"/feedbackdest screen /go"));
     EXPECT_EQ(ReadBytes(L"first.log"), kUtf8Bom + Utf8(processed));
     ExpectOneBox(processed, false);
   }
@@ -568,7 +589,8 @@ TEST_F(CmdLineProcessorTest, FeedbackModesDecideWhatIsShown) {
   } cases[] = {
       // Success messages are not recorded, and 40085 is not added because one was added.
       {L"/feedbackmode error /in a.txt /out b.txt /go", true, 0, L"", false},
-      {L"/feedbackmode error /in a.txt /out b.txt /go /x", false, 1, L"Unknown switch \"/x\" given", true},
+      {L"/feedbackmode error /in a.txt /out b.txt /go /x", false, 1, L"Unknown switch \"/x\" given",
+       true},
       {L"/Feedbackmode NONE /x", false, 0, L"", false},
       {L"/feedbackmode none", true, 0, L"", false},  // 40085 unrecorded
       {L"/feedbackmode none /feedbackmode all", true, 1, L"Nothing specified to process", true},
@@ -586,8 +608,9 @@ TEST_F(CmdLineProcessorTest, FeedbackModesDecideWhatIsShown) {
 }
 
 TEST_F(CmdLineProcessorTest, CommandFileLinesAreBlanks) {
-  WriteBytes(L"cmd.txt", "/set a 1\r\n/set b 2\n/set c 3\r/setsubparams list abc\r\ndef\n\n"
-                         "/set q \"x\r\ny\"");
+  WriteBytes(L"cmd.txt",
+             "/set a 1\r\n/set b 2\n/set c 3\r/setsubparams list abc\r\ndef\n\n"
+             "/set q \"x\r\ny\"");
   CCmdLineProcessor processor;
   EXPECT_TRUE(processor.Run(L"/commandfile cmd.txt"));
   EXPECT_EQ(Value(processor, L"a"), L"1");
@@ -627,10 +650,11 @@ TEST_F(CmdLineProcessorTest, CommandFileEncodings) {
   WriteBytes(L"utf8-bom.txt", kUtf8Bom + Utf8(L"/set utf8bom \x20AC"));
   WriteBytes(L"ansi.txt", "/set ansi \xFC\x80");  // code page 1252: u-umlaut, euro sign
   CCmdLineProcessor processor;
-  EXPECT_TRUE(processor.Run(L"/commandfile le-bom.txt /commandfile utf8-bom.txt "
-                            L"/commandfile ansi.txt /commandfileencoding utf16be "
-                            L"/commandfile be.txt /commandfileencoding auto "
-                            L"/commandfile le-bom.txt"));
+  EXPECT_TRUE(
+      processor.Run(L"/commandfile le-bom.txt /commandfile utf8-bom.txt "
+                    L"/commandfile ansi.txt /commandfileencoding utf16be "
+                    L"/commandfile be.txt /commandfileencoding auto "
+                    L"/commandfile le-bom.txt"));
   EXPECT_EQ(Value(processor, L"be"), L"\x20AC");
   EXPECT_EQ(Value(processor, L"lebom"), L"\x20AC");
   EXPECT_EQ(Value(processor, L"utf8bom"), L"\x20AC");
@@ -659,10 +683,11 @@ TEST_F(CmdLineProcessorTest, CommandFileFolderIsCurrentWhileItsItemsRun) {
   // The input file is kept as typed, so after the command file it names the outer in.txt.
   EXPECT_EQ(ReadBytes(L"top.txt"), "outer");
   EXPECT_EQ(Value(processor, L"done"), L"yes");
-  ExpectOneBox(L"Processed \"in.txt\" to \"out.txt\".\r\n"
-               L"Processed \"..\\in.txt\" to \"here.txt\".\r\n"
-               L"Processed \"in.txt\" to \"top.txt\".",
-               false);
+  ExpectOneBox(
+      L"Processed \"in.txt\" to \"out.txt\".\r\n"
+      L"Processed \"..\\in.txt\" to \"here.txt\".\r\n"
+      L"Processed \"in.txt\" to \"top.txt\".",
+      false);
 }
 
 TEST_F(CmdLineProcessorTest, FailureInACommandFileStopsItAndTheEnclosingPass) {
@@ -697,9 +722,10 @@ TEST_F(CmdLineProcessorTest, CommandFilesNestToAFixedDepth) {
     CCmdLineProcessor processor;
     EXPECT_FALSE(processor.Run(L"/commandfile c1.txt"));
     EXPECT_EQ(Param(processor, L"deepest"), nullptr);
-    ExpectOneBox(L"Command file \"c65.txt\" not processed: command files nest at most 64 "
-                 L"levels deep",
-                 true);
+    ExpectOneBox(
+        L"Command file \"c65.txt\" not processed: command files nest at most 64 "
+        L"levels deep",
+        true);
   }
 }
 
@@ -713,17 +739,19 @@ TEST_F(CmdLineProcessorTest, SelfNamingCommandFilesEnd) {
     EXPECT_FALSE(processor.Run(L"/commandfile self.txt"));
     EXPECT_EQ(Value(processor, L"before"), L"1");
     EXPECT_EQ(Param(processor, L"after"), nullptr);
-    ExpectOneBox(L"Command file \"self.txt\" not processed: command files nest at most 64 "
-                 L"levels deep",
-                 true);
+    ExpectOneBox(
+        L"Command file \"self.txt\" not processed: command files nest at most 64 "
+        L"levels deep",
+        true);
   }
   Boxes().clear();
   {
     CCmdLineProcessor processor;
     EXPECT_FALSE(processor.Run(L"/commandfile a.txt"));
-    ExpectOneBox(L"Command file \"..\\a.txt\" not processed: command files nest at most 64 "
-                 L"levels deep",
-                 true);
+    ExpectOneBox(
+        L"Command file \"..\\a.txt\" not processed: command files nest at most 64 "
+        L"levels deep",
+        true);
   }
   EXPECT_EQ(CurrentFolder(), before);
 }

@@ -29,21 +29,22 @@ TEST(CmdLineParse, ItemsOfArgumentTexts) {
       {L"a \"\" b", {L"a", L"b"}},
       {L"a\"\"b", {L"ab"}},
       {L"ab\"c d\"ef", {L"abc def"}},
-      {L"\"a\"\"b c\"", {L"ab c"}},              // a doubled quote closes and reopens
-      {L"\"a\"\"\"b c\"", {L"ab", L"c"}},       // the fourth quote closes again
+      {L"\"a\"\"b c\"", {L"ab c"}},        // a doubled quote closes and reopens
+      {L"\"a\"\"\"b c\"", {L"ab", L"c"}},  // the fourth quote closes again
       {L"\"say \\\"hi\\\" now\"", {L"say \"hi\" now"}},
       {L"c:\\dir\\ x", {L"c:\\dir\\", L"x"}},
       {L"\"c:\\dir\\\\\" x", {L"c:\\dir\\", L"x"}},
-      {L"\"c:\\dir\\\" x", {L"c:\\dir\" x"}},   // odd backslash: literal quote, still quoted
+      {L"\"c:\\dir\\\" x", {L"c:\\dir\" x"}},  // odd backslash: literal quote, still quoted
       {L"a\\\\\\\\\"b\"", {L"a\\\\b"}},        // four backslashes before a quote give two
       {L"a\\\\\\\"b", {L"a\\\"b"}},            // three give one and a literal quote
       {L"\\\\server\\share", {L"\\\\server\\share"}},
-      {L"trail\\\\", {L"trail\\\\"}},          // trailing backslashes stay
-      {L"\"open end", {L"open end"}},           // an unclosed quote runs to the end
+      {L"trail\\\\", {L"trail\\\\"}},  // trailing backslashes stay
+      {L"\"open end", {L"open end"}},  // an unclosed quote runs to the end
       {L"\"open end\\", {L"open end\\"}},
-      {L"a\r\nb c", {L"a\r\nb", L"c"}},        // CR and LF belong to items
+      {L"a\r\nb c", {L"a\r\nb", L"c"}},  // CR and LF belong to items
       {L"\"tab\there\"", {L"tab\there"}},
-      {L"/set name \"\u00e4\u00f6\u00fc \u4e2d\"", {L"/set", L"name", L"\u00e4\u00f6\u00fc \u4e2d"}},
+      {L"/set name \"\u00e4\u00f6\u00fc \u4e2d\"",
+       {L"/set", L"name", L"\u00e4\u00f6\u00fc \u4e2d"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.text), c.items) << c.text;
 }
@@ -81,8 +82,8 @@ TEST(CmdLineArguments, ArgumentTextOfCommandLines) {
       {L"\"C:\\no end /go", L""},
       {L"Quorvel.exe\t/go", L"/go"},
       {L"Quorvel.exe\t \r\n/in a.txt  ", L"/in a.txt  "},
-      {L"\"C:\\Q.exe\"/go", L"/go"},               // right after the closing quote
-      {L"\"C:\\a\"\"b.exe\" /go", L"/go"},         // a doubled quote does not end the name
+      {L"\"C:\\Q.exe\"/go", L"/go"},        // right after the closing quote
+      {L"\"C:\\a\"\"b.exe\" /go", L"/go"},  // a doubled quote does not end the name
       {L"\"C:\\a\"\"b.exe /go", L""},
       {L"Q.exe \"a b\" \"c\"", L"\"a b\" \"c\""},
   };
@@ -115,7 +116,8 @@ public:
   INT32 consume = 0;
   std::wstring consumeAt;
 
-  CCmdLineResult ProcessSwitch(const CCmdLineItemPos& current, const CCmdLineItemPos& end) override {
+  CCmdLineResult ProcessSwitch(const CCmdLineItemPos& current,
+                               const CCmdLineItemPos& end) override {
     seen.push_back(current->GetText());
     remaining.push_back(size_t(end - current));
     CCmdLineResult result;

@@ -47,7 +47,8 @@ protected:
     RestoreShellCalls();
   }
   void CreateHelpFile() {
-    HANDLE h = CreateFileW(m_HelpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h =
+        CreateFileW(m_HelpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
   }
@@ -207,8 +208,8 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
   ASSERT_EQ(ShellFakes::ShellCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ShellCalls()[0].verb, L"open");
   EXPECT_EQ(ShellFakes::ShellCalls()[0].file,
-            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
-            L"&source=menu");
+            L"http://update.example.invalid/"
+            L"x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=menu");
   EXPECT_TRUE(ShellFakes::Boxes().empty());
 
   ShellFakes::Install();
@@ -218,8 +219,8 @@ TEST_F(HelpTest, UpdatePageAddressAndFailure) {
   SetUpdateHost(L"update.example.invalid");
   ASSERT_EQ(ShellFakes::ShellCalls().size(), 1u);
   EXPECT_EQ(ShellFakes::ShellCalls()[0].file,
-            L"http://updates.test.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
-            L"&source=[HOST]");
+            L"http://updates.test.invalid/"
+            L"x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[HOST]");
   ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
   const ShownBox& box = ShellFakes::Boxes()[0];
   EXPECT_EQ(box.text,

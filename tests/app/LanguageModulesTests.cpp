@@ -29,19 +29,24 @@ TEST(LanguageStrings, TextsLoadExactly) {
       {40023, L"EN:English~NL:Engels"},
       {40027, L"read"},
       {40034, L"write"},
-      {40044, L"The language module \"[ABBREVIATION]\" could not be found.  Please re-install "
-              L"Quorvel to correct this issue, or choose a different language in the settings."},
+      {40044,
+       L"The language module \"[ABBREVIATION]\" could not be found.  Please re-install "
+       L"Quorvel to correct this issue, or choose a different language in the settings."},
       {40045, L"Quorvel - Can't find language module"},
-      {40046, L"The following language modules couldn't be loaded:[MODULES]\nPlease re-install "
-              L"Quorvel to fix this problem."},
+      {40046,
+       L"The following language modules couldn't be loaded:[MODULES]\nPlease re-install "
+       L"Quorvel to fix this problem."},
       {40047, L"There was an error loading the language modules.[ERROR]"},
-      {40048, L"An error occurred while searching for installed language modules.  The error "
-              L"was: [ERROR]"},
+      {40048,
+       L"An error occurred while searching for installed language modules.  The error "
+       L"was: [ERROR]"},
       {40049, L"Quorvel - Error loading language modules"},
-      {40057, L"An unhandled error occurred.  Quorvel will be closed automatically.\n\nThe error "
-              L"was: [ERROR].\n\nPlease contact Hobbrin about this error."},
-      {40058, L"[WHAT] at address [ADDRESS] in module \"[MODULENAME]\" at offset "
-              L"[OFFSET][EXTRAINFO]"},
+      {40057,
+       L"An unhandled error occurred.  Quorvel will be closed automatically.\n\nThe error "
+       L"was: [ERROR].\n\nPlease contact Hobbrin about this error."},
+      {40058,
+       L"[WHAT] at address [ADDRESS] in module \"[MODULENAME]\" at offset "
+       L"[OFFSET][EXTRAINFO]"},
       {40059, L";\ninvalid [TYPE] of address [ACCESSADDRESS]."},
       {40061, L"Quorvel - Unhandled error"},
   };
@@ -249,7 +254,8 @@ TEST_F(LoadLanguageModulesTest, TheUsersLanguageBecomesThePrimaryModule) {
   EXPECT_EQ(m_User.GetLanguage(), L"nl");  // not stored back
   EXPECT_EQ(g_ResourceModule.GetModule(), g_LanguageModules.FindModule(L"NL")->module);
   EXPECT_EQ(g_ResourceModule.GetFallbackModule(), GetModuleHandleW(nullptr));
-  EXPECT_EQ(CText(40045, L"").GetString(), L"Quorvel - Taalmodule niet gevonden \u2013 \u00E9\u00E9n");
+  EXPECT_EQ(CText(40045, L"").GetString(),
+            L"Quorvel - Taalmodule niet gevonden \u2013 \u00E9\u00E9n");
   EXPECT_EQ(CText(40049, L"").GetString(), L"Quorvel - Error loading language modules");
 }
 
@@ -293,8 +299,10 @@ TEST_F(LoadLanguageModulesTest, FailedLibrariesInOneBoxThenTheLanguageBox) {
   for (const std::wstring& path : finder.GetFiles()) list += L"\n- \"" + path + L"\"";
   EXPECT_EQ(Boxes()[0].text,
             L"There was an error loading the language modules.\n\nThe following language "
-            L"modules couldn't be loaded:" + list + L"\nPlease re-install Quorvel to fix this "
-            L"problem.");
+            L"modules couldn't be loaded:" +
+                list +
+                L"\nPlease re-install Quorvel to fix this "
+                L"problem.");
   EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Error loading language modules");
   EXPECT_EQ(Boxes()[0].type, 0x30u);
   EXPECT_EQ(Boxes()[1].caption, L"Quorvel - Can't find language module");

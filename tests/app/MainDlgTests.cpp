@@ -235,8 +235,8 @@ TEST_F(MainWindowTest, CheckForUpdatesOpensTheUpdatePageFromTheMenu) {
   EXPECT_EQ(call.owner, main);
   EXPECT_EQ(call.verb, L"open");
   EXPECT_EQ(call.file,
-            L"http://update.example.invalid/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W
-            L"&source=menu");
+            L"http://update.example.invalid/"
+            L"x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=menu");
   EXPECT_TRUE(ShellFakes::Boxes().empty());
 
   // A failure is reported in a box the main window owns.

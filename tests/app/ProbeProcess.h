@@ -26,13 +26,12 @@ inline ProbeResult RunProbe(const wchar_t* probeName, const TempFolder& folder,
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   ProbeResult result = {DWORD(-1), ""};
-  if (!CreateProcessW(probe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
+  if (!CreateProcessW(probe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
     return result;
   if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
     GetExitCodeProcess(process.hProcess, &result.exitCode);
-  else
-    TerminateProcess(process.hProcess, 99);
+  else TerminateProcess(process.hProcess, 99);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   result.output = folder.Read(std::wstring(mode) + L".txt");

@@ -82,7 +82,8 @@ TEST(SEHandler, NamesOfTheExceptionCodes) {
       {0xE06D7363, L"Unknown exception (E06D7363)"},
       {0x00000042, L"Unknown exception (00000042)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CSEHandler(Record(c.code, nullptr)).GetDescription(), c.name);
+  for (const Case& c : cases)
+    EXPECT_EQ(CSEHandler(Record(c.code, nullptr)).GetDescription(), c.name);
 }
 
 TEST(SEHandler, AccessorsOfTheRecord) {
@@ -143,7 +144,8 @@ TEST_F(SEHandlerTest, OtherFaultsHaveNoExtraPart) {
 // Allocated memory lies in no module; a null address has no allocation base, which names the
 // program itself, and is its own offset.
 TEST_F(SEHandlerTest, AddressesOutsideModules) {
-  char* block = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  char* block =
+      static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   ASSERT_NE(block, static_cast<char*>(nullptr));
   CSEHandler inBlock(Record(0xC0000005, block + 0x10, 0, 0));
   EXPECT_EQ(inBlock.GetModuleName(), L"unknown module");

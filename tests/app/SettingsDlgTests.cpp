@@ -63,8 +63,8 @@ protected:
                                  reinterpret_cast<LPARAM>(text.c_str()));
     ASSERT_NE(index, CB_ERR) << "no entry " << std::string(text.begin(), text.end());
     SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageW(GetParent(list), WM_COMMAND,
-                 MAKEWPARAM(IDC_SETTINGS_LANGUAGE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendMessageW(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_SETTINGS_LANGUAGE, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
   }
   static void Press(HWND dialog, int id) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
@@ -77,7 +77,8 @@ protected:
     ASSERT_EQ(ShellFakes::Boxes().size(), 1u);
     const ShownBox& box = ShellFakes::Boxes()[0];
     EXPECT_EQ(box.owner, owner);
-    EXPECT_EQ(box.text, L"You have to restart Quorvel for the new language setting to take effect.");
+    EXPECT_EQ(box.text,
+              L"You have to restart Quorvel for the new language setting to take effect.");
     EXPECT_EQ(box.caption, L"Quorvel - Language changed");
     EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
   }
@@ -287,9 +288,11 @@ TEST_F(SettingsDialogTest, TheListLabelShowsItsWholeTextBesideTheList) {
     GetClientRect(control, &client);
     // Measured as the static control draws it: its font, words wrapped at its width.
     HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
     needed = client;
-    DrawTextW(dc, L"&Language to use:", -1, &needed, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+    DrawTextW(dc, L"&Language to use:", -1, &needed,
+              DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
     GetTextExtentPoint32W(dc, L"Language to use:", 16, &oneLine);
     SelectObject(dc, old);
     ReleaseDC(control, dc);

@@ -100,14 +100,15 @@ TEST(SettingsObjects, SaveKeepsWhatItDoesNotKnowAndWritesEveryKey) {
   EXPECT_EQ(h.user.GetDialogRect(1), (DialogRect{kNoDialogPosition, kNoDialogPosition, 300, 0}));
   h.user.SetLanguage(L"EN");
   ASSERT_TRUE(h.settings.Save());
-  EXPECT_EQ(folder.Read(L"Settings.ini"),
-            "[Dialogs]\r\n"
-            "PositionXDlg0=0\r\nPositionXDlg1=-2147483648\r\nPositionXDlg2=-2147483648\r\n"
-            "PositionYDlg0=-2147483648\r\nPositionYDlg1=-2147483648\r\nPositionYDlg2=-2147483648\r\n"
-            "SizeXDlg0=0\r\nSizeXDlg1=300\r\nSizeXDlg2=0\r\n"
-            "SizeYDlg0=0\r\nSizeYDlg1=0\r\nSizeYDlg2=0\r\nUnknown=u\r\n"
-            "\r\n[Other]\r\nx=1\r\n"
-            "\r\n[settings]\r\nExtra=keep\r\nlanguage=EN");
+  EXPECT_EQ(
+      folder.Read(L"Settings.ini"),
+      "[Dialogs]\r\n"
+      "PositionXDlg0=0\r\nPositionXDlg1=-2147483648\r\nPositionXDlg2=-2147483648\r\n"
+      "PositionYDlg0=-2147483648\r\nPositionYDlg1=-2147483648\r\nPositionYDlg2=-2147483648\r\n"
+      "SizeXDlg0=0\r\nSizeXDlg1=300\r\nSizeXDlg2=0\r\n"
+      "SizeYDlg0=0\r\nSizeYDlg1=0\r\nSizeYDlg2=0\r\nUnknown=u\r\n"
+      "\r\n[Other]\r\nx=1\r\n"
+      "\r\n[settings]\r\nExtra=keep\r\nlanguage=EN");
 }
 
 TEST(SettingsObjects, WindowPlacesRoundTripThroughTheFile) {
@@ -239,7 +240,8 @@ TEST(SettingsHolder, FolderThatCannotBeMadeLeavesDefaultsAndSavesNothing) {
   const ShownBox& box = ShellFakes::Boxes()[0];
   EXPECT_EQ(box.text, L"The Quorvel settings file could not be accessed at \"" + path +
                           L"\".\nChanged settings will probably not be saved when you close "
-                          L"Quorvel.\n\nThe error was: " + description.GetString());
+                          L"Quorvel.\n\nThe error was: " +
+                          description.GetString());
   EXPECT_EQ(description.GetString().substr(0, 4), L"3 - ");
   EXPECT_EQ(box.caption, L"Quorvel - Error accessing settings file");
   EXPECT_EQ(box.type, 0x30u);

@@ -30,14 +30,38 @@ struct ShellCall {
 };
 
 struct ShellFakes {
-  static std::vector<ShownBox>& Boxes() { static std::vector<ShownBox> v; return v; }
-  static std::vector<ViewerCall>& ViewerCalls() { static std::vector<ViewerCall> v; return v; }
-  static std::vector<ShellCall>& ShellCalls() { static std::vector<ShellCall> v; return v; }
-  static HWND& ViewerWindow() { static HWND h = nullptr; return h; }           // topic answer
-  static bool& ErrorAnswered() { static bool b = true; return b; }          // last-error answer
-  static HRESULT& ErrorCode() { static HRESULT hr = S_OK; return hr; }
-  static const wchar_t*& ErrorDescription() { static const wchar_t* d = nullptr; return d; }
-  static INT_PTR& ShellResult() { static INT_PTR r = 33; return r; }
+  static std::vector<ShownBox>& Boxes() {
+    static std::vector<ShownBox> v;
+    return v;
+  }
+  static std::vector<ViewerCall>& ViewerCalls() {
+    static std::vector<ViewerCall> v;
+    return v;
+  }
+  static std::vector<ShellCall>& ShellCalls() {
+    static std::vector<ShellCall> v;
+    return v;
+  }
+  static HWND& ViewerWindow() {
+    static HWND h = nullptr;
+    return h;
+  }  // topic answer
+  static bool& ErrorAnswered() {
+    static bool b = true;
+    return b;
+  }  // last-error answer
+  static HRESULT& ErrorCode() {
+    static HRESULT hr = S_OK;
+    return hr;
+  }
+  static const wchar_t*& ErrorDescription() {
+    static const wchar_t* d = nullptr;
+    return d;
+  }
+  static INT_PTR& ShellResult() {
+    static INT_PTR r = 33;
+    return r;
+  }
 
   static int WINAPI MessageBoxFake(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     Boxes().push_back({owner, text ? text : L"(null)", caption ? caption : L"(null)", type});
@@ -47,8 +71,8 @@ struct ShellFakes {
   static HINSTANCE WINAPI ShellExecuteFake(HWND owner, LPCWSTR verb, LPCWSTR file,
                                            LPCWSTR parameters, LPCWSTR directory, INT show) {
     ShellCalls().push_back({owner, verb ? verb : L"(null)", file ? file : L"(null)",
-                            parameters ? parameters : L"(null)",
-                            directory ? directory : L"(null)", show});
+                            parameters ? parameters : L"(null)", directory ? directory : L"(null)",
+                            show});
     return reinterpret_cast<HINSTANCE>(ShellResult());
   }
 

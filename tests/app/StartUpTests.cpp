@@ -22,34 +22,41 @@ TEST(AppStrings, TextsLoadExactly) {
     UINT id;
     const wchar_t* text;
   } cases[] = {
-      {40003, L"This is a beta version of Quorvel.  While it is fully useable, we cannot guarantee "
-              L"that the final version will behave identically to this one.  We might somewhat "
-              L"improve/change the script language, so please take this into consideration when "
-              L"designing your templates."},
+      {40003,
+       L"This is a beta version of Quorvel.  While it is fully useable, we cannot guarantee "
+       L"that the final version will behave identically to this one.  We might somewhat "
+       L"improve/change the script language, so please take this into consideration when "
+       L"designing your templates."},
       {40004, L"Quorvel - Beta version"},
       {40012, L"There was an error opening the help page.\n\nThe error was: [ERROR]"},
       {40013, L"Quorvel - Error opening help page"},
-      {40016, L"There was an error opening the on-line update web page.  We are sorry for the "
-              L"inconvenience.\nYou can check for Quorvel updates yourself at:\nhttp://[HOST]/\n\n"
-              L"The error was: [ERROR]"},
+      {40016,
+       L"There was an error opening the on-line update web page.  We are sorry for the "
+       L"inconvenience.\nYou can check for Quorvel updates yourself at:\nhttp://[HOST]/\n\n"
+       L"The error was: [ERROR]"},
       {40017, L"Quorvel - Error opening on-line update web page"},
       {40020, L"[INSTALLPATH]\\Help\\Quorvel_EN.chm"},
       {40021, L"The help page cannot be located.  Please re-install Quorvel to fix this problem."},
-      {40029, L"http://[HOST]/x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
+      {40029,
+       L"http://[HOST]/"
+       L"x?action=version&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
       {40035, L"about-quorvel-window.html"},
       {40036, L"command-line-usage.html"},
       {40038, L"main-window.html"},
       {40039, L"settings-window.html"},
       {40040, L"support.html"},
       {40042, L"introduction.html"},
-      {40053, L"Your Windows version is too old to run Quorvel.  Quorvel is only supported on "
-              L"Windows 2000, XP, Vista, 7 or newer Windows versions."},
+      {40053,
+       L"Your Windows version is too old to run Quorvel.  Quorvel is only supported on "
+       L"Windows 2000, XP, Vista, 7 or newer Windows versions."},
       {40054, L"Quorvel - Windows version not supported"},
-      {40055, L"The Quorvel settings file could not be accessed at \"[FILEPATH]\".\nChanged settings "
-              L"will probably not be saved when you close Quorvel.\n\nThe error was: [ERROR]"},
+      {40055,
+       L"The Quorvel settings file could not be accessed at \"[FILEPATH]\".\nChanged settings "
+       L"will probably not be saved when you close Quorvel.\n\nThe error was: [ERROR]"},
       {40056, L"Quorvel - Error accessing settings file"},
-      {40060, L"An unknown unhandled error occurred.  Quorvel will be closed automatically.\n\n"
-              L"Please contact Hobbrin about this error."},
+      {40060,
+       L"An unknown unhandled error occurred.  Quorvel will be closed automatically.\n\n"
+       L"Please contact Hobbrin about this error."},
       {40061, L"Quorvel - Unhandled error"},
   };
   for (const Case& c : cases) EXPECT_EQ(CText(c.id, L"missing").GetString(), c.text) << c.id;
@@ -70,7 +77,7 @@ protected:
     SetShellSettings(nullptr);
     RestoreShellCalls();
     CSEHandler::Uninstall();  // a later fault in the tests must not wait for a box
-    g_App = nullptr;  // the run's objects are gone
+    g_App = nullptr;          // the run's objects are gone
     g_Settings = nullptr;
     g_InstallSettings = nullptr;
     g_UserSettings = nullptr;
@@ -78,13 +85,15 @@ protected:
 
   // Closes the main window of window mode once it is shown, noting what it looked like.
   void CloseMainWindowWhenShown(window_test::CScript& script) {
-    script.Wait([this]() {
-      m_MainWindow = FindWindowW(L"QuorvelMain", nullptr);
-      return m_MainWindow != nullptr;
-    }).Do([this]() {
-      m_MainVisible = IsWindowVisible(m_MainWindow) != FALSE;
-      PostMessageW(m_MainWindow, WM_CLOSE, 0, 0);
-    });
+    script
+        .Wait([this]() {
+          m_MainWindow = FindWindowW(L"QuorvelMain", nullptr);
+          return m_MainWindow != nullptr;
+        })
+        .Do([this]() {
+          m_MainVisible = IsWindowVisible(m_MainWindow) != FALSE;
+          PostMessageW(m_MainWindow, WM_CLOSE, 0, 0);
+        });
     script.Start();
   }
 
@@ -166,7 +175,7 @@ TEST_F(StartUpTest, WindowModeWithoutAMainWindowTemplateEndsAtOnce) {
 TEST_F(StartUpTest, RunChoosesTheProgramsLanguage) {
   wcscpy(g_CommandLine, L"Quorvel.exe /x");
   EXPECT_EQ(RunProgram(GetModuleHandleW(nullptr)), 1);  // "/x" is no switch
-  EXPECT_EQ(ShellFakes::Boxes().size(), 2u);         // the notice and the feedback
+  EXPECT_EQ(ShellFakes::Boxes().size(), 2u);            // the notice and the feedback
   CLanguageModule* english = g_LanguageModules.FindModule(L"EN");
   ASSERT_NE(english, static_cast<CLanguageModule*>(nullptr));
   EXPECT_EQ(english->module, GetModuleHandleW(nullptr));

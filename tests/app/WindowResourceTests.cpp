@@ -19,8 +19,11 @@ TEST(ShellStrings, TextsLoadExactly) {
       {40000, L"Copyright \u00A9 2011 Hobbrin. All rights reserved."},
       {40001, L"Release date: March 3, 2011"},
       {40002, L"Version: " QUORVEL_VERSION_W},
-      {40033, L"http://[HOST]/x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
-      {40050, L"An error occured saving the settings to the settings file.\n\nThe error was: [ERROR]"},
+      {40033,
+       L"http://[HOST]/"
+       L"x?action=home&lang=en&app=qv&version=" QUORVEL_VERSION_URL_W L"&source=[SOURCE]"},
+      {40050,
+       L"An error occured saving the settings to the settings file.\n\nThe error was: [ERROR]"},
       {40051, L"Quorvel - Error saving settings"},
       {40063, L"You have to restart Quorvel for the new language setting to take effect."},
       {40064, L"Quorvel - Language changed"},
@@ -190,8 +193,8 @@ TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
     DeleteObject(info.hbmMask);
     DestroyIcon(icon);
   }
-  HBITMAP picture = static_cast<HBITMAP>(
-      LoadImageW(module, MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, 0));
+  HBITMAP picture =
+      static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, 0));
   ASSERT_NE(picture, static_cast<HBITMAP>(nullptr));
   BITMAP bitmap = {};
   GetObjectW(picture, sizeof(bitmap), &bitmap);
@@ -203,7 +206,6 @@ TEST(WindowResources, IconsPictureAndCursorOfTheProgram) {
   EXPECT_NE(hand, static_cast<HCURSOR>(nullptr));
   if (hand) DestroyCursor(hand);
 }
-
 
 #pragma pack(push, 2)
 // An entry of an icon group resource (RT_GROUP_ICON), as resource compilers write it.
@@ -253,8 +255,8 @@ TEST(WindowResources, IconGroupHoldsTheSizesWindowsAsksFor) {
                                           LR_DEFAULTCOLOR),
               entry.id)
         << size;
-    HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bits), length, TRUE, 0x00030000,
-                                          size, size, LR_DEFAULTCOLOR);
+    HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bits), length, TRUE, 0x00030000, size,
+                                          size, LR_DEFAULTCOLOR);
     EXPECT_NE(icon, static_cast<HICON>(nullptr)) << size;
     if (icon) DestroyIcon(icon);
   }

@@ -111,7 +111,10 @@ private:
 
 // Message boxes recorded like ShellFakes does, answered from a list (IDOK once it is empty).
 struct AnsweringBoxes {
-  static std::deque<int>& Answers() { static std::deque<int> a; return a; }
+  static std::deque<int>& Answers() {
+    static std::deque<int> a;
+    return a;
+  }
   static int WINAPI Fake(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     ShellFakes::MessageBoxFake(owner, text, caption, type);
     if (Answers().empty()) return IDOK;
@@ -144,7 +147,10 @@ public:
     return *this;
   }
   CScript& Do(std::function<void()> action) {
-    m_Steps.push_back({false, [action]() { action(); return true; }});
+    m_Steps.push_back({false, [action]() {
+                         action();
+                         return true;
+                       }});
     return *this;
   }
   // Waits for a top-level dialog of this thread with the caption; remembers it in *found.

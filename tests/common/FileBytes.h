@@ -14,7 +14,8 @@ inline bool ReadTestFileBytes(const std::wstring& path, std::string& bytes) {
   if (h == INVALID_HANDLE_VALUE) return false;
   char buffer[65536];
   DWORD read = 0;
-  while (ReadFile(h, buffer, sizeof(buffer), &read, nullptr) && read > 0) bytes.append(buffer, read);
+  while (ReadFile(h, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+    bytes.append(buffer, read);
   CloseHandle(h);
   return true;
 }
@@ -27,11 +28,12 @@ inline std::string ReadTestFile(const std::wstring& path) {
 
 // Creates or replaces the file with the bytes; false when it cannot be written whole.
 inline bool WriteTestFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool ok = bytes.empty() ||
-            (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size());
+  bool ok = bytes.empty() || (WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                              written == bytes.size());
   CloseHandle(h);
   return ok;
 }

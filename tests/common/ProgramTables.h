@@ -19,6 +19,7 @@ inline std::vector<std::reference_wrapper<const NQuorvel::CFormat>> AllFormats()
 // The lower-cased name of every built-in of the factory's table, in its order.
 inline std::vector<const wchar_t*> BuiltInFunctionNames() {
   std::vector<const wchar_t*> names;
-  for (size_t i = 0; const wchar_t* name = NQuorvel::BuiltInFunctionName(i); ++i) names.push_back(name);
+  for (size_t i = 0; const wchar_t* name = NQuorvel::BuiltInFunctionName(i); ++i)
+    names.push_back(name);
   return names;
 }

@@ -26,13 +26,16 @@ inline std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
 }
 
 // Every file below the folder (in its sub-folders too) whose name ends with the suffix.
-inline std::vector<std::wstring> FilesBelow(const std::wstring& folder, const std::wstring& suffix) {
+inline std::vector<std::wstring> FilesBelow(const std::wstring& folder,
+                                            const std::wstring& suffix) {
   std::vector<std::wstring> found;
   for (const std::wstring& name : FolderEntries(folder)) {
     if (name.back() == L'\\') {
-      std::vector<std::wstring> inner = FilesBelow(folder + L"\\" + name.substr(0, name.size() - 1), suffix);
+      std::vector<std::wstring> inner =
+          FilesBelow(folder + L"\\" + name.substr(0, name.size() - 1), suffix);
       found.insert(found.end(), inner.begin(), inner.end());
-    } else if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    } else if (name.size() > suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
       found.push_back(folder + L"\\" + name);
     }
   }
@@ -58,7 +61,9 @@ public:
   const std::wstring& Path() const { return m_Path; }
   std::wstring Path(const std::wstring& name) const { return m_Path + L"\\" + name; }
 
-  bool Write(const std::wstring& name, const std::string& bytes) const { return WriteTestFile(Path(name), bytes); }
+  bool Write(const std::wstring& name, const std::string& bytes) const {
+    return WriteTestFile(Path(name), bytes);
+  }
   std::string Read(const std::wstring& name) const { return ReadTestFile(Path(name)); }
 
   static void RemoveTree(const std::wstring& folder) {

@@ -51,7 +51,7 @@ TEST_F(Connector, FiringWithoutSlotsReturnsFalse) {
 
 TEST_F(Connector, OrEventCallsEverySlotInAddressOrder) {
   CRecordingSlot<COrEvent> slots[2];
-  slots[0].answer = true;   // a true answer does not stop the firing
+  slots[0].answer = true;  // a true answer does not stop the firing
   slots[1].answer = false;
   CSignal<COrEvent> signal;
   // Connected in reverse order: the calls still follow the addresses.

@@ -36,14 +36,16 @@ protected:
 
 TEST_F(EscapedException, ModalDialogEndsAndCreateThrows) {
   CTestDialog dialog;
-  dialog.onInitialize = [](CDialogInitializeEvent& event) { PostMessageW(event.hwnd, WM_APP, 0, 0); };
+  dialog.onInitialize = [](CDialogInitializeEvent& event) {
+    PostMessageW(event.hwnd, WM_APP, 0, 0);
+  };
   dialog.onMessage = [](CDialogMessageEvent& event) -> bool {
     if (event.msg == WM_APP) throw std::runtime_error("modal");
     return false;
   };
   EXPECT_EQ(Escaped([&]() { dialog.Create(TestParams(IDD_TEST_BASIC, true)); }), "modal");
   EXPECT_FALSE(IsWindow(dialog.initializeWindow));  // the dialog's loop ended and destroyed it
-  EXPECT_EQ(dialog.terminateCount, 0);  // once the exception is kept, no handler runs
+  EXPECT_EQ(dialog.terminateCount, 0);              // once the exception is kept, no handler runs
   int exitCode = 0;
   EXPECT_TRUE(TakeQuitMessage(&exitCode));
   EXPECT_EQ(exitCode, 255);

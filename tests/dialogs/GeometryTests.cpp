@@ -87,10 +87,26 @@ TEST(GeometryConversion, WorkspaceToScreenAddsTheWorkAreasOffsetInItsMonitor) {
       {"taskbar at the bottom", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {100, 200}, {100, 200}},
       {"taskbar at the top", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, {100, 160}, {100, 200}},
       {"taskbar at the left", {0, 0, 1920, 1080}, {62, 0, 1920, 1080}, {38, 200}, {100, 200}},
-      {"second monitor without taskbar", {1920, 0, 3840, 1080}, {1920, 0, 3840, 1080}, {2000, 50}, {2000, 50}},
-      {"second monitor, taskbar at its top", {1920, 0, 3840, 1080}, {1920, 30, 3840, 1080}, {2000, 20}, {2000, 50}},
-      {"monitor left of the primary", {-1280, 0, 0, 1024}, {-1220, 0, 0, 1024}, {-1300, 10}, {-1240, 10}},
-      {"negative workspace position", {0, 0, 1920, 1080}, {0, 40, 1920, 1080}, {-20, -10}, {-20, 30}},
+      {"second monitor without taskbar",
+       {1920, 0, 3840, 1080},
+       {1920, 0, 3840, 1080},
+       {2000, 50},
+       {2000, 50}},
+      {"second monitor, taskbar at its top",
+       {1920, 0, 3840, 1080},
+       {1920, 30, 3840, 1080},
+       {2000, 20},
+       {2000, 50}},
+      {"monitor left of the primary",
+       {-1280, 0, 0, 1024},
+       {-1220, 0, 0, 1024},
+       {-1300, 10},
+       {-1240, 10}},
+      {"negative workspace position",
+       {0, 0, 1920, 1080},
+       {0, 40, 1920, 1080},
+       {-20, -10},
+       {-20, 30}},
   };
   for (const Case& c : cases) {
     POINT screen = CDialogWindow::WorkspaceToScreen(c.workspace, c.monitor, c.work);
@@ -244,10 +260,10 @@ TEST_F(Geometry, GetChildText) {
     const wchar_t* text;
     int size;
   } cases[] = {
-      {L"123456789", 10},   // exactly size - 1: read again with a doubled buffer
-      {L"12345678", 10},    // fits
+      {L"123456789", 10},                 // exactly size - 1: read again with a doubled buffer
+      {L"12345678", 10},                  // fits
       {L"1234567890123456789012345", 4},  // several doublings
-      {L"x", 1},            // a buffer too small for any text
+      {L"x", 1},                          // a buffer too small for any text
       {L"x", 0},
   };
   for (const Case& c : cases) {

@@ -98,8 +98,8 @@ protected:
     }
   }
   bool AttachLabel(CLinkControl& link, COLORREF colour = CLinkControl::kDefaultColour) {
-    return link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), label,
-                       &callback, colour);
+    return link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), label, &callback,
+                       colour);
   }
   CTestDialog dialog;
   HWND label = nullptr;
@@ -229,8 +229,8 @@ TEST_F(LinkControl, AttachAgainAndDestroy) {
 TEST_F(LinkControl, FailedSubclassLeavesNothingAttached) {
   HWND bogus = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF8));
   CLinkControl link;
-  EXPECT_FALSE(link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), bogus,
-                           &callback));
+  EXPECT_FALSE(
+      link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, dialog.GetHwnd(), bogus, &callback));
   EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
   // The parent fails: the control's subclass is taken back.
   EXPECT_FALSE(link.Attach(GetModuleHandleW(nullptr), IDC_TEST_HAND, bogus, label, &callback));

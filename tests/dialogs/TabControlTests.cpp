@@ -260,8 +260,7 @@ TEST_F(TabControl, DestructorDestroysPagesAndReleasesTheDialog) {
   }
   EXPECT_FALSE(IsWindow(page));
   EXPECT_FALSE(CSubclassController::IsSubclassed(dialog.GetHwnd()));
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog.GetHwnd(), GWLP_WNDPROC)),
-            original);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog.GetHwnd(), GWLP_WNDPROC)), original);
 }
 
 TEST(ThemeBinding, AnswersTheSameEveryTime) {

@@ -30,13 +30,15 @@ std::wstring Apply(Codec codec, std::wstring text) {
 // The values of the sub-parameters, in order.
 std::vector<std::wstring> Fields(const CParam& param) {
   std::vector<std::wstring> fields;
-  for (int32_t i = 0; i < param.GetChildCount(); ++i) fields.push_back(param.GetChildAt(i)->GetValue());
+  for (int32_t i = 0; i < param.GetChildCount(); ++i)
+    fields.push_back(param.GetChildAt(i)->GetValue());
   return fields;
 }
 
 std::vector<std::vector<std::wstring>> Records(const CParam& param) {
   std::vector<std::vector<std::wstring>> records;
-  for (int32_t i = 0; i < param.GetChildCount(); ++i) records.push_back(Fields(*param.GetChildAt(i)));
+  for (int32_t i = 0; i < param.GetChildCount(); ++i)
+    records.push_back(Fields(*param.GetChildAt(i)));
   return records;
 }
 
@@ -56,7 +58,8 @@ struct Random {
   std::wstring Text(const wchar_t* alphabet, size_t maxLength) {
     std::wstring text;
     size_t alphabetSize = wcslen(alphabet);
-    for (size_t n = Next(uint32_t(maxLength + 1)); n > 0; --n) text += alphabet[Next(uint32_t(alphabetSize))];
+    for (size_t n = Next(uint32_t(maxLength + 1)); n > 0; --n)
+      text += alphabet[Next(uint32_t(alphabetSize))];
     return text;
   }
 };
@@ -130,14 +133,15 @@ TEST(TextFormatCodecs, HexDigits) {
   EXPECT_EQ(HexDigitValue(L'F'), 15);
   EXPECT_EQ(HexDigitValue(L'a'), 10);
   EXPECT_EQ(HexDigitValue(L'9'), 9);
-  for (wchar_t c : {L'g', L'G', L'/', L':', L'@', L'`', L'\uff21'}) EXPECT_EQ(HexDigitValue(c), -1) << int(c);
+  for (wchar_t c : {L'g', L'G', L'/', L':', L'@', L'`', L'\uff21'})
+    EXPECT_EQ(HexDigitValue(c), -1) << int(c);
 }
 
 // Every text survives encoding then decoding, in every format that has both directions,
 // also with units above U+007F and surrogate pairs.
 TEST(TextFormatCodecs, RoundTrips) {
-  const Codec pairs[][2] = {{EncodeXml, DecodeXml},       {EncodeHtml, DecodeHtml},
-                            {EncodeUrl, DecodeUrl},       {EncodeScript, DecodeScript},
+  const Codec pairs[][2] = {{EncodeXml, DecodeXml},         {EncodeHtml, DecodeHtml},
+                            {EncodeUrl, DecodeUrl},         {EncodeScript, DecodeScript},
                             {EncodeLiteral, DecodeLiteral}, {EncodeCsv, DecodeCsv}};
   Random random;
   for (int round = 0; round < 3000; ++round) {
@@ -159,10 +163,15 @@ TEST(TextFormatCodecs, OnePassEqualsTheReplacementChains) {
     const wchar_t* alphabet;
     ReplaceChain chain;
   } cases[] = {
-      {EncodeXml, L"&<>\"'a", {{L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}, {L"'", L"&apos;"}}},
-      {DecodeXml, L"&;ltgqoupsam",
+      {EncodeXml,
+       L"&<>\"'a",
+       {{L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}, {L"'", L"&apos;"}}},
+      {DecodeXml,
+       L"&;ltgqoupsam",
        {{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&quot;", L"\""}, {L"&apos;", L"'"}, {L"&amp;", L"&"}}},
-      {DecodeHtml, L"&;ltgqoupsam", {{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&quot;", L"\""}, {L"&amp;", L"&"}}},
+      {DecodeHtml,
+       L"&;ltgqoupsam",
+       {{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&quot;", L"\""}, {L"&amp;", L"&"}}},
       {EncodeRtf, L"\\{}a", {{L"\\", L"\\\\"}, {L"{", L"\\{"}, {L"}", L"\\}"}}},
       {DecodeRtf, L"\\{}a", {{L"\\{", L"{"}, {L"\\}", L"}"}, {L"\\\\", L"\\"}}},
       {EncodeScript, L"<#>a", {{L"<#", L"<#<#"}, {L"#>", L"#>#>"}}},
@@ -188,11 +197,11 @@ TEST(TextFormatCodecs, LargeTexts) {
     const wchar_t* unit;
     size_t expectedPerUnit;  // result length per repetition of unit
   } cases[] = {
-      {EncodeXml, L"&'", 11},        {DecodeXml, L"&amp;", 1},       {EncodeHtml, L"<", 4},
-      {DecodeHtml, L"&quot;", 1},    {EncodeUrl, L"\u00ff", 3},      {DecodeUrl, L"%41", 1},
-      {EncodeRtf, L"\u00e9{", 14},   {DecodeRtf, L"\\{", 1},         {EncodeScript, L"<#>", 7},
-      {DecodeScript, L"<#<#", 2},    {EncodeLiteral, L"\"", 2},      {DecodeLiteral, L"\"\"", 1},
-      {EncodeCsv, L"\"", 2},         {DecodeCsv, L"\"\"", 1},        {EncodeTsv, L"\t", 8},
+      {EncodeXml, L"&'", 11},      {DecodeXml, L"&amp;", 1},  {EncodeHtml, L"<", 4},
+      {DecodeHtml, L"&quot;", 1},  {EncodeUrl, L"\u00ff", 3}, {DecodeUrl, L"%41", 1},
+      {EncodeRtf, L"\u00e9{", 14}, {DecodeRtf, L"\\{", 1},    {EncodeScript, L"<#>", 7},
+      {DecodeScript, L"<#<#", 2},  {EncodeLiteral, L"\"", 2}, {DecodeLiteral, L"\"\"", 1},
+      {EncodeCsv, L"\"", 2},       {DecodeCsv, L"\"\"", 1},   {EncodeTsv, L"\t", 8},
   };
   for (auto& c : cases) {
     std::wstring text;
@@ -242,22 +251,30 @@ TEST(Csv, FieldEncoding) {
   struct {
     const wchar_t* in;
     const wchar_t* encoded;
-  } cases[] = {{L"a,b", L"\"a,b\""},   {L"say \"hi\"", L"\"say \"\"hi\"\"\""},
-               {L" a", L"\" a\""},      {L"a ", L"\"a \""},
-               {L"\ta", L"\"\ta\""},    {L"a\tb", L"a\tb"},
-               {L"a\nb", L"\"a\nb\""},  {L"a\rb", L"\"a\rb\""},
-               {L"", L""},              {L"plain", L"plain"},
+  } cases[] = {{L"a,b", L"\"a,b\""},
+               {L"say \"hi\"", L"\"say \"\"hi\"\"\""},
+               {L" a", L"\" a\""},
+               {L"a ", L"\"a \""},
+               {L"\ta", L"\"\ta\""},
+               {L"a\tb", L"a\tb"},
+               {L"a\nb", L"\"a\nb\""},
+               {L"a\rb", L"\"a\rb\""},
+               {L"", L""},
+               {L"plain", L"plain"},
                {L"\"", L"\"\"\"\""}};
-  for (auto& c : cases) EXPECT_EQ(Apply(EncodeCsv, c.in), c.encoded) << testing::PrintToString(std::wstring(c.in));
+  for (auto& c : cases)
+    EXPECT_EQ(Apply(EncodeCsv, c.in), c.encoded) << testing::PrintToString(std::wstring(c.in));
 }
 
 TEST(Csv, FieldDecoding) {
   struct {
     const wchar_t* in;
     const wchar_t* decoded;
-  } cases[] = {{L"\"a\"\"b\"", L"a\"b"}, {L"\"\"", L""},         {L"\"abc", L"\"abc"}, {L"\"", L"\""},
-               {L" \"a\" ", L" \"a\" "}, {L"\"a\"\"\"", L"a\""}, {L"\"a\"b\"", L"a\"b"}, {L"x", L"x"}};
-  for (auto& c : cases) EXPECT_EQ(Apply(DecodeCsv, c.in), c.decoded) << testing::PrintToString(std::wstring(c.in));
+  } cases[] = {
+      {L"\"a\"\"b\"", L"a\"b"}, {L"\"\"", L""},         {L"\"abc", L"\"abc"},   {L"\"", L"\""},
+      {L" \"a\" ", L" \"a\" "}, {L"\"a\"\"\"", L"a\""}, {L"\"a\"b\"", L"a\"b"}, {L"x", L"x"}};
+  for (auto& c : cases)
+    EXPECT_EQ(Apply(DecodeCsv, c.in), c.decoded) << testing::PrintToString(std::wstring(c.in));
 }
 
 TEST(Csv, RecordReader) {
@@ -392,7 +409,8 @@ TEST(Csv, LinesRoundTrip) {
     CParam records;
     for (size_t r = random.Next(4) + 1; r > 0; --r) {
       CParam* record = records.AddChild();
-      for (size_t f = random.Next(4) + 1; f > 0; --f) record->AddChild()->SetValue(random.Text(L"a ,\"\r\n\tb", 6));
+      for (size_t f = random.Next(4) + 1; f > 0; --f)
+        record->AddChild()->SetValue(random.Text(L"a ,\"\r\n\tb", 6));
     }
     std::wstring text;
     EncodeCsvLines(records, text);
@@ -474,8 +492,10 @@ TEST(Tsv, Records) {
 }
 
 TEST(Formats, KeywordTable) {
-  const wchar_t* text[] = {L"xml", L"html", L"url", L"csv", L"tsv", L"rtf", L"quorvelscript", L"quorvelliteral"};
-  const wchar_t* tree[] = {L"xmltree", L"urlparams", L"csvline", L"csvlines", L"tsvline", L"tsvlines"};
+  const wchar_t* text[] = {L"xml", L"html", L"url",           L"csv",
+                           L"tsv", L"rtf",  L"quorvelscript", L"quorvelliteral"};
+  const wchar_t* tree[] = {L"xmltree",  L"urlparams", L"csvline",
+                           L"csvlines", L"tsvline",   L"tsvlines"};
   for (const wchar_t* k : text) {
     const CFormat* e = FindEncodeFormat(ToUpperCopy(std::wstring(k)));
     const CFormat* d = FindDecodeFormat(k);

@@ -38,9 +38,7 @@ protected:
     m_Previous = SetOutputMessageBox(&RecordBox);
     g_Boxes.clear();
   }
-  void TearDown() override {
-    SetOutputMessageBox(m_Previous);
-  }
+  void TearDown() override { SetOutputMessageBox(m_Previous); }
   void Put(const std::wstring& name, const std::string& bytes) { m_Temp.Write(name, bytes); }
   std::string Bytes(const std::wstring& name) { return m_Temp.Read(name); }
   // Processes the template from a string; the error text, empty on success.
@@ -84,11 +82,15 @@ TEST_F(FileFunctionTest, ScreenIsShownAlsoWhenAFileCannotBeWritten) {
   CCurDirChanger changer(m_Folder);
   CProcessingContext context;
   std::wstring result;
-  std::wstring error = Run(context, L"<# output file:\"nofolder\\a.txt\" file:\"b.txt\" content:\"c\" screen #>", result);
+  std::wstring error =
+      Run(context, L"<# output file:\"nofolder\\a.txt\" file:\"b.txt\" content:\"c\" screen #>",
+          result);
   std::wstring expected = L"- Cannot write to file \"" + m_Folder + L"\\nofolder\\a.txt\"";
   EXPECT_EQ(error.substr(0, error.find(L"\r\n", 2)), L"\r\n" + expected);
-  EXPECT_NE(error.find(L"- Error processing function \"output\" at line 1, column 4, re-processed content"),
-            std::wstring::npos);
+  EXPECT_NE(
+      error.find(
+          L"- Error processing function \"output\" at line 1, column 4, re-processed content"),
+      std::wstring::npos);
   ASSERT_EQ(g_Boxes.size(), 1u);
   EXPECT_EQ(g_Boxes[0].text, L"c");
   EXPECT_EQ(Bytes(L"b.txt"), "(missing)");  // the files after the failing one are not touched
@@ -105,16 +107,22 @@ TEST_F(FileFunctionTest, FileErrorsNameTheResolvedPath) {
   CProcessingContext context;
   std::wstring result;
   EXPECT_EQ(Run(context, L"<# input file:\"missing.txt\" #>", result),
-            L"\r\n- Cannot read from file \"" + m_Folder + L"\\missing.txt\"\r\n"
-            L"- Error processing function \"input\" at line 1, column 4, re-processed content");
-  EXPECT_EQ(Run(context, L"x<# process file:\"sub\\missing.txt\" #>", result),
-            L"\r\n- Cannot read from file \"" + m_Folder + L"\\sub\\missing.txt\"\r\n"
-            L"- Error processing function \"process\" at line 1, column 5, re-processed content");
+            L"\r\n- Cannot read from file \"" + m_Folder +
+                L"\\missing.txt\"\r\n"
+                L"- Error processing function \"input\" at line 1, column 4, re-processed content");
+  EXPECT_EQ(
+      Run(context, L"x<# process file:\"sub\\missing.txt\" #>", result),
+      L"\r\n- Cannot read from file \"" + m_Folder +
+          L"\\sub\\missing.txt\"\r\n"
+          L"- Error processing function \"process\" at line 1, column 5, re-processed content");
   // The ANSI code page cannot hold the Greek letter: with "ascii" given nothing is written.
-  EXPECT_EQ(Run(context, L"<# output file:\"a.txt\" file:\"b.txt\" content:\"\u03a9\" fileencoding:\"ascii\" #>", result),
-            L"\r\n- Content to write to file \"" + m_Folder +
-                L"\\a.txt\" not representable in ASCII encoding\r\n"
-                L"- Error processing function \"output\" at line 1, column 4, re-processed content");
+  EXPECT_EQ(
+      Run(context,
+          L"<# output file:\"a.txt\" file:\"b.txt\" content:\"\u03a9\" fileencoding:\"ascii\" #>",
+          result),
+      L"\r\n- Content to write to file \"" + m_Folder +
+          L"\\a.txt\" not representable in ASCII encoding\r\n"
+          L"- Error processing function \"output\" at line 1, column 4, re-processed content");
   EXPECT_EQ(Bytes(L"a.txt"), "(missing)");
   EXPECT_EQ(Bytes(L"b.txt"), "(missing)");
 }
@@ -139,7 +147,10 @@ TEST_F(FileFunctionTest, PathsResolveAgainstTheBasePath) {
   EXPECT_EQ(Bytes(L"sub\\b.txt"), "via base");
   // "_CurrentInFile" gives the base when "_BasePath" is empty.
   context.SetBasePath(L"");
-  context.GetParams().GetRoot().FindChildByName(L"_CurrentInFile", true)->SetValue(m_Folder + L"\\sub\\in.txt");
+  context.GetParams()
+      .GetRoot()
+      .FindChildByName(L"_CurrentInFile", true)
+      ->SetValue(m_Folder + L"\\sub\\in.txt");
   ASSERT_EQ(Run(context, L"<# process file:\"\\a.txt\" #>", result), L"");
   EXPECT_EQ(result, L"in sub");
   // An absolute path is taken as it stands: paths are not confined to any folder.
@@ -157,7 +168,8 @@ TEST_F(FileFunctionTest, ProcessedFileRunsInItsFolder) {
   CCurDirChanger changer(m_Folder);
   CProcessingContext context;
   std::wstring result;
-  ASSERT_EQ(Run(context, L"<# process file:\"sub\\t.txt\" #>/<# input file:\"a.txt\" #>", result), L"");
+  ASSERT_EQ(Run(context, L"<# process file:\"sub\\t.txt\" #>/<# input file:\"a.txt\" #>", result),
+            L"");
   EXPECT_EQ(result, L"A|/top");
   EXPECT_EQ(Bytes(L"sub\\b.txt"), "B");
   EXPECT_EQ(Bytes(L"b.txt"), "(missing)");

@@ -12,10 +12,14 @@
 namespace NQuorvelFixtures {
 
 // A whole file's bytes; false when it cannot be opened.
-inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) { return ReadTestFileBytes(path, bytes); }
+inline bool FixtureReadFile(const std::wstring& path, std::string& bytes) {
+  return ReadTestFileBytes(path, bytes);
+}
 
 // Creates or replaces the file with the bytes.
-inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) { return WriteTestFile(path, bytes); }
+inline bool FixtureWriteFile(const std::wstring& path, const std::string& bytes) {
+  return WriteTestFile(path, bytes);
+}
 
 inline std::wstring FixtureFromUtf8(const std::string& bytes) {
   if (bytes.empty()) return std::wstring();
@@ -130,9 +134,11 @@ inline std::vector<CFixtureSection> ParseFixture(const std::wstring& text) {
 
 inline std::string FixtureToCodePage(const std::wstring& text, UINT codePage) {
   if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  int n =
+      WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
+  if (n > 0)
+    WideCharToMultiByte(codePage, 0, text.data(), int(text.size()), &bytes[0], n, nullptr, nullptr);
   return bytes;
 }
 
@@ -155,8 +161,9 @@ inline std::string FixtureHexBytes(const std::wstring& body) {
 
 // The encodings of file sections.
 inline bool IsFixtureEncoding(const std::wstring& word) {
-  static const wchar_t* const kEncodings[] = {L"utf8",    L"utf8bom",    L"ansi", L"utf16le", L"utf16lebom",
-                                              L"utf16be", L"utf16bebom", L"hex",  L"bytes"};
+  static const wchar_t* const kEncodings[] = {L"utf8",       L"utf8bom",    L"ansi",
+                                              L"utf16le",    L"utf16lebom", L"utf16be",
+                                              L"utf16bebom", L"hex",        L"bytes"};
   for (const wchar_t* encoding : kEncodings)
     if (word == encoding) return true;
   return false;
@@ -169,12 +176,13 @@ inline std::wstring FixtureProblem(const std::vector<CFixtureSection>& sections)
   size_t templates = 0, outputs = 0, errors = 0;
   for (const CFixtureSection& s : sections) {
     const bool file = s.name == L"file" || s.name == L"expect-file";
-    if (!file && s.name != L"template" && s.name != L"params" && s.name != L"output" && s.name != L"error" &&
-        s.name != L"expect-params")
+    if (!file && s.name != L"template" && s.name != L"params" && s.name != L"output" &&
+        s.name != L"error" && s.name != L"expect-params")
       return L"unknown section \"" + s.name + L"\"";
     if (file) {
       if (s.words.empty()) return L"no file name for \"" + s.name + L"\"";
-      if (s.words.size() > 2) return L"unknown argument \"" + s.words[2] + L"\" of \"" + s.name + L"\"";
+      if (s.words.size() > 2)
+        return L"unknown argument \"" + s.words[2] + L"\" of \"" + s.name + L"\"";
       if (s.words.size() == 2 && s.option != L"escaped" && !IsFixtureEncoding(s.option))
         return L"unknown encoding \"" + s.option + L"\"";
     } else if (!s.words.empty() && (s.words.size() > 1 || s.option != L"escaped")) {

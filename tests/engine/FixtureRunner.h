@@ -21,7 +21,6 @@
 
 namespace NQuorvelFixtures {
 
-
 typedef CFixtureSection Section;
 
 // A file's bytes; empty when it cannot be read.
@@ -34,16 +33,20 @@ inline std::string ReadBytes(const std::wstring& path) {
 // The bytes of a file section in its encoding.
 inline std::string EncodeFileBody(const Section& s) { return FixtureFileBytes(s.body, s.option); }
 
-inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context, const std::wstring& qualifier, bool create) {
+inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context,
+                                   const std::wstring& qualifier, bool create) {
   NQuorvel::CParamPath path;
-  if (NQuorvel::ParseQualifier(qualifier, NQuorvel::SourcePosition(), L"fixture", path).IsNotEmpty()) return nullptr;
+  if (NQuorvel::ParseQualifier(qualifier, NQuorvel::SourcePosition(), L"fixture", path)
+          .IsNotEmpty())
+    return nullptr;
   NQuorvel::CParam* param = nullptr;
   context.GetParams().Find(path, param, create);
   return param;
 }
 
 // Every file below the folder whose name ends with the suffix, in the order found.
-inline std::vector<std::wstring> FindFilesEndingWith(const std::wstring& folder, const std::wstring& suffix) {
+inline std::vector<std::wstring> FindFilesEndingWith(const std::wstring& folder,
+                                                     const std::wstring& suffix) {
   return FilesBelow(folder, suffix);
 }
 
@@ -114,7 +117,8 @@ inline void RunFixtureSections(const std::vector<Section>& sections) {
         for (const std::wstring& line : FixtureLines(s.body)) {
           if (line.empty()) continue;
           if (line[0] == L'!') {
-            EXPECT_EQ(FindParam(context, line.substr(1), false), nullptr) << "exists: " << Narrow(line);
+            EXPECT_EQ(FindParam(context, line.substr(1), false), nullptr)
+                << "exists: " << Narrow(line);
             continue;
           }
           size_t eq = line.find(L'=');
@@ -124,7 +128,8 @@ inline void RunFixtureSections(const std::vector<Section>& sections) {
             ADD_FAILURE() << "missing parameter " << Narrow(line.substr(0, eq));
             continue;
           }
-          EXPECT_EQ(Show(p->GetValue()), Show(UnescapeFixture(line.substr(eq + 1)))) << Narrow(line.substr(0, eq));
+          EXPECT_EQ(Show(p->GetValue()), Show(UnescapeFixture(line.substr(eq + 1))))
+              << Narrow(line.substr(0, eq));
         }
       } else if (s.name == L"expect-file") {
         std::string actual = ReadBytes(folder + L"\\" + s.arg);

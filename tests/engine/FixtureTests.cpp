@@ -35,7 +35,8 @@ std::string FixtureTestName(const testing::TestParamInfo<std::wstring>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(FindFixtures()), FixtureTestName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(FindFixtures()),
+                         FixtureTestName);
 
 TEST(Fixtures, FolderHoldsFixtures) { EXPECT_FALSE(FindFixtures().empty()); }
 
@@ -51,10 +52,13 @@ TEST(Fixtures, MalformedFixturesAreRejected) {
        L""},
       {L"=== template\nx\n=== outptu\nx\n", L"unknown section \"outptu\""},
       {L"=== template\nx\n===  \nx\n=== output\n", L"unknown section \"\""},
-      {L"=== template escpaed\nx\n=== output\nx\n", L"unknown argument \"escpaed\" of \"template\""},
-      {L"=== template\nx\n=== output escaped more\nx\n", L"unknown argument \"more\" of \"output\""},
+      {L"=== template escpaed\nx\n=== output\nx\n",
+       L"unknown argument \"escpaed\" of \"template\""},
+      {L"=== template\nx\n=== output escaped more\nx\n",
+       L"unknown argument \"more\" of \"output\""},
       {L"=== template\nx\n=== output\nx\n=== file a.txt utf-8\nx\n", L"unknown encoding \"utf-8\""},
-      {L"=== template\nx\n=== output\nx\n=== expect-file a.txt utf16\nx\n", L"unknown encoding \"utf16\""},
+      {L"=== template\nx\n=== output\nx\n=== expect-file a.txt utf16\nx\n",
+       L"unknown encoding \"utf16\""},
       {L"=== template\nx\n=== output\nx\n=== file a.txt ansi extra\nx\n",
        L"unknown argument \"extra\" of \"file\""},
       {L"=== template\nx\n=== output\nx\n=== file\nx\n", L"no file name for \"file\""},

@@ -30,15 +30,19 @@ std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.fi
 
 size_t CountLines(const std::wstring& text, const std::wstring& part) {
   size_t count = 0;
-  for (size_t from = 0; (from = text.find(part, from)) != std::wstring::npos; from += part.size()) ++count;
+  for (size_t from = 0; (from = text.find(part, from)) != std::wstring::npos; from += part.size())
+    ++count;
   return count;
 }
 
 TEST(FlowFunctions, MessageTextsLoad) {
-  EXPECT_EQ(CText(40100, L"").GetString(), L"Argument definition name \"[PARAM]\" contains indices");
-  EXPECT_EQ(CText(40103, L"").GetString(), L"One of the arguments \"Is\", \"IsNot\", etc. is missing");
+  EXPECT_EQ(CText(40100, L"").GetString(),
+            L"Argument definition name \"[PARAM]\" contains indices");
+  EXPECT_EQ(CText(40103, L"").GetString(),
+            L"One of the arguments \"Is\", \"IsNot\", etc. is missing");
   EXPECT_EQ(CText(40121, L"").GetString(), L"\"[STEP]\" set to 0 in \"[FUNC]\" functie");
-  EXPECT_EQ(CText(40150, L"").GetString(), L"Argument definition name \"[PARAM]\" is a position, not a name");
+  EXPECT_EQ(CText(40150, L"").GetString(),
+            L"Argument definition name \"[PARAM]\" is a position, not a name");
 }
 
 // f calls itself without end: the root and 1000 contents of f run, the 1001st content of f
@@ -48,7 +52,8 @@ TEST(FlowFunctions, SelfRecursionEndsAtTheNestingLimit) {
   EXPECT_EQ(FirstLine(run.error),
             L"- Too many nested function calls (1000) at line 1, column 25, re-processed content");
   EXPECT_EQ(CountLines(run.error, L"\r\n"), 1001u);
-  EXPECT_EQ(CountLines(run.error, L"- Error processing function \"f\" at line 1, column 34,"), 1000u);
+  EXPECT_EQ(CountLines(run.error, L"- Error processing function \"f\" at line 1, column 34,"),
+            1000u);
   EXPECT_EQ(CountLines(run.error, L"- Error processing function \"f\" at line 1, column 40,"), 1u);
   EXPECT_EQ(run.context.GetDepth(), 0);
 }
@@ -65,7 +70,8 @@ TEST(FlowFunctions, RecursionThroughLoopsEndsAtTheNestingLimit) {
 std::wstring Chain(int n) {
   std::wstring text;
   for (int i = 1; i < n; ++i)
-    text += L"<#makefunction name:\"f" + std::to_wstring(i) + L"\" content:(f" + std::to_wstring(i + 1) + L")#>";
+    text += L"<#makefunction name:\"f" + std::to_wstring(i) + L"\" content:(f" +
+            std::to_wstring(i + 1) + L")#>";
   text += L"<#makefunction name:\"f" + std::to_wstring(n) + L"\" content:(#>end<#)#>";
   return text + L"<#f1#>";
 }
@@ -82,9 +88,11 @@ TEST(FlowFunctions, UserFunctionsNest1000Deep) {
 DWORD WINAPI RecurseToTheLimit(void* result) {
   bool ended = true;
   for (const wchar_t* text : {L"<#makefunction name:\"f\" optarg:\"a\" content:(f)#><#f#>",
-                              L"<#makefunction name:\"f\" arg:\"a\" content:(if what:a is:\"x\" then:(f a:a))#><#f a:\"x\"#>"}) {
+                              L"<#makefunction name:\"f\" arg:\"a\" content:(if what:a is:\"x\" "
+                              L"then:(f a:a))#><#f a:\"x\"#>"}) {
     TemplateRun run(text);
-    ended = ended && FirstLine(run.error).find(L"Too many nested function calls (1000)") != std::wstring::npos;
+    ended = ended && FirstLine(run.error).find(L"Too many nested function calls (1000)") !=
+                         std::wstring::npos;
   }
   *static_cast<bool*>(result) = ended;
   return 0;
@@ -109,8 +117,10 @@ TEST(FlowFunctions, RunawayRecursionFitsInAQuarterOfTheStack) {
 // A failing content restores nothing: the function it declared and the parameter it set
 // stay, and the error is the content's.
 TEST(FlowFunctions, FailingGateKeepsEveryChange) {
-  TemplateRun run(L"<#gate content:(makefunction name:\"f\" content:\"x\";for from:\"1\" to:\"1\" value:\"p\" do:\"\";"
-          L"error text:\"fail\")#>");
+  TemplateRun run(
+      L"<#gate content:(makefunction name:\"f\" content:\"x\";for from:\"1\" to:\"1\" value:\"p\" "
+      L"do:\"\";"
+      L"error text:\"fail\")#>");
   EXPECT_EQ(FirstLine(run.error), L"");
   EXPECT_NE(run.error.find(L"\r\n- fail\r\n"), std::wstring::npos);
   EXPECT_TRUE(run.context.GetUserFunctions().Find(L"f") != nullptr);

@@ -37,7 +37,8 @@ std::wstring Units(std::initializer_list<unsigned> units) {
 size_t LineCount(const std::wstring& error) {
   if (error.empty()) return 0;
   size_t lines = 1;
-  for (size_t at = error.find(L"\r\n"); at != std::wstring::npos; at = error.find(L"\r\n", at + 2)) ++lines;
+  for (size_t at = error.find(L"\r\n"); at != std::wstring::npos; at = error.find(L"\r\n", at + 2))
+    ++lines;
   return lines;
 }
 
@@ -103,7 +104,8 @@ TEST(ProgramTables, EveryRowIsReachable) {
   for (const wchar_t* name : names) {
     SCOPED_TRACE(std::string(name, name + wcslen(name)));
     CFunction* created = nullptr;
-    EXPECT_FALSE(CreateFunction(ToUpperCopy(name), SourcePosition(), functions, created).IsNotEmpty());
+    EXPECT_FALSE(
+        CreateFunction(ToUpperCopy(name), SourcePosition(), functions, created).IsNotEmpty());
     EXPECT_TRUE(created != nullptr);
     delete created;
   }
@@ -120,8 +122,10 @@ TEST_F(HostileInput, TemplatesEndWithAResultOrOneClearError) {
     std::wstring error;   // the first error line
   } cases[] = {
       {"10 MB literal", big, big, L""},
-      {"10 MB quoted value", L"<#set param:\"big\" to:\"" + big + L"\"#><#use param:\"big\"#>", big, L""},
-      {"5 MB of doubled quotes", L"<#set param:\"q\" to:\"" + Repeat(L"\"\"", 5 * 1024 * 1024) + L"\"#><#use param:\"q\"#>",
+      {"10 MB quoted value", L"<#set param:\"big\" to:\"" + big + L"\"#><#use param:\"big\"#>", big,
+       L""},
+      {"5 MB of doubled quotes",
+       L"<#set param:\"q\" to:\"" + Repeat(L"\"\"", 5 * 1024 * 1024) + L"\"#><#use param:\"q\"#>",
        std::wstring(5 * 1024 * 1024, L'"'), L""},
       {"unclosed quote at the end", L"<#set param:\"abc", L"",
        L"- Text value not closed properly at line 1, column 14, re-processed content"},
@@ -134,24 +138,30 @@ TEST_F(HostileInput, TemplatesEndWithAResultOrOneClearError) {
       {"script opener as the last two characters", L"text<#", L"",
        L"- Script not closed before end of template at line 1, column 5, re-processed content"},
       {"unclosed content value at the end", L"<#set param:\"a\" to:(#>text", L"",
-       L"- Argument content not closed before end of template at line 1, column 20, re-processed content"},
+       L"- Argument content not closed before end of template at line 1, column 20, re-processed "
+       L"content"},
       {"unclosed script in a content value", L"<#set param:\"a\" to:(use param:a", L"",
        L"- Script not closed before end of template at line 1, column 20, re-processed content"},
       {"argument value missing at the end", L"<#set param:", L"",
-       L"- Argument value not found before end of template at line 1, column 13, re-processed content"},
+       L"- Argument value not found before end of template at line 1, column 13, re-processed "
+       L"content"},
       {"separator at the very end", L"<#set param:\"a\" to:b;", L"",
        L"- Script not closed before end of template at line 1, column 1, re-processed content"},
       {"stray closing parenthesis", L"<#set param:\"a\" to:b)#>", L"",
        L"- Script continuation without open script at line 1, column 21, re-processed content"},
-      {"NUL units in literals and values", L"a" + nul + L"b<#set param:\"x\" to:\"c" + nul + L"d\"#><#use param:\"x\"#>",
+      {"NUL units in literals and values",
+       L"a" + nul + L"b<#set param:\"x\" to:\"c" + nul + L"d\"#><#use param:\"x\"#>",
        L"a" + nul + L"bc" + nul + L"d", L""},
       {"NUL unit where a name starts", L"<#" + nul + L"set#>", L"",
-       L"- Illegal content found in stead of function name at line 1, column 3, re-processed content"},
-      {"lone surrogates pass through", Units({0xDC00, 'a', 0xD800}) + L"<#set param:\"s\" to:\"" +
-           Units({0xDBFF, 0xDFFF, 0xDFFF}) + L"\"#><#use param:\"s\"#>",
+       L"- Illegal content found in stead of function name at line 1, column 3, re-processed "
+       L"content"},
+      {"lone surrogates pass through",
+       Units({0xDC00, 'a', 0xD800}) + L"<#set param:\"s\" to:\"" + Units({0xDBFF, 0xDFFF, 0xDFFF}) +
+           L"\"#><#use param:\"s\"#>",
        Units({0xDC00, 'a', 0xD800, 0xDBFF, 0xDFFF, 0xDFFF}), L""},
-      {"byte-order mark character in the text", Units({0xFEFF}) + L"<#set param:\"a\" to:\"1\"#>" + Units({0xFEFF}),
-       Units({0xFEFF, 0xFEFF}), L""},
+      {"byte-order mark character in the text",
+       Units({0xFEFF}) + L"<#set param:\"a\" to:\"1\"#>" + Units({0xFEFF}), Units({0xFEFF, 0xFEFF}),
+       L""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,8 +200,8 @@ TEST_F(HostileInput, HundredThousandNestedContentValues) {
   // 1001's content is the 1002nd, which fails at its argument's name.
   const size_t column = 2 + 1000 * open.size() + 9 + 1;
   EXPECT_EQ(FirstLine(error.GetErrorText()),
-            L"- Too many nested function calls (1000) at line 1, column " + std::to_wstring(column) +
-                L", re-processed content");
+            L"- Too many nested function calls (1000) at line 1, column " +
+                std::to_wstring(column) + L", re-processed content");
   EXPECT_EQ(LineCount(error.GetErrorText()), 1002u);
 
   // Never closed: the innermost content value reports it.
@@ -208,25 +218,26 @@ TEST_F(HostileInput, HundredThousandNestedContentValues) {
 TEST_F(HostileInput, DecodersEndOnHostileTexts) {
   const std::wstring texts[] = {
       std::wstring(512 * 1024, L'a'),
-      L"\"" + std::wstring(512 * 1024, L'x'),        // a quoted field that never closes
-      Repeat(L"\"\",", 5000),                          // empty quoted fields
-      Repeat(L"&", 5000) + L"&#",                      // separators, then half an entity
-      Repeat(L"a\tb\r\n", 5000) + L"\"",             // lines
-      L"a%" + Repeat(L"%4", 50000) + L"%",             // escapes cut short
-      L"{\\uc1\\u" + Repeat(L"\\", 50001),           // RTF escapes, a lone backslash last
-      L"<#<#" + Repeat(L"\"\"\"", 50000) + L"<#",      // script and literal escapes, odd
-      L"<a>" + Repeat(L"<b>", 100000),                 // elements never closed
+      L"\"" + std::wstring(512 * 1024, L'x'),      // a quoted field that never closes
+      Repeat(L"\"\",", 5000),                      // empty quoted fields
+      Repeat(L"&", 5000) + L"&#",                  // separators, then half an entity
+      Repeat(L"a\tb\r\n", 5000) + L"\"",           // lines
+      L"a%" + Repeat(L"%4", 50000) + L"%",         // escapes cut short
+      L"{\\uc1\\u" + Repeat(L"\\", 50001),         // RTF escapes, a lone backslash last
+      L"<#<#" + Repeat(L"\"\"\"", 50000) + L"<#",  // script and literal escapes, odd
+      L"<a>" + Repeat(L"<b>", 100000),             // elements never closed
       Units({0, 'a', 0xD800, '%', 0xDC00, '&', '#', '"', 0xDBFF, ',', '\t', 0xFFFF, 0xFEFF}),
   };
   for (const CFormat& row : AllFormats()) {
     const wchar_t* format = row.keyword;
     for (const std::wstring& text : texts) {
-      SCOPED_TRACE(testing::Message() << std::string(format, format + wcslen(format)) << ", " << text.size()
-                                      << " units");
+      SCOPED_TRACE(testing::Message() << std::string(format, format + wcslen(format)) << ", "
+                                      << text.size() << " units");
       std::wstring output;
-      CErrorText error = Run(std::wstring(L"<#decode what:input from:\"") + format +
-                                 L"\" to:\"out\"#><#nooutput content:(encode what:out for:\"" + format + L"\")#>",
-                             output, text);
+      CErrorText error =
+          Run(std::wstring(L"<#decode what:input from:\"") + format +
+                  L"\" to:\"out\"#><#nooutput content:(encode what:out for:\"" + format + L"\")#>",
+              output, text);
       EXPECT_TRUE(!error.IsNotEmpty() || IsErrorLines(error.GetErrorText()));
       EXPECT_EQ(output, L"");
     }
@@ -251,9 +262,11 @@ TEST_F(HostileInput, EncodersEndOnDeepAndWideTrees) {
     SCOPED_TRACE(testing::Message() << std::string(c.format, c.format + wcslen(c.format))
                                     << (c.deep ? ", deep" : ", wide"));
     std::wstring output;
-    CErrorText error =
-        Run((c.deep ? deep : wide) + L"<#nooutput content:(encode what:t for:\"" + c.format + L"\")#>", output);
-    EXPECT_TRUE(!error.IsNotEmpty() || IsErrorLines(error.GetErrorText())) << FirstLine(error.GetErrorText()).c_str();
+    CErrorText error = Run(
+        (c.deep ? deep : wide) + L"<#nooutput content:(encode what:t for:\"" + c.format + L"\")#>",
+        output);
+    EXPECT_TRUE(!error.IsNotEmpty() || IsErrorLines(error.GetErrorText()))
+        << FirstLine(error.GetErrorText()).c_str();
   }
 }
 
@@ -311,14 +324,41 @@ TEST_F(HostileInput, BrokenTemplateFiles) {
       {"half a UTF-8 mark", "\xEF\xBB", "\xEF\xBB"},  // two ANSI characters, written back as such
       {"empty", "", ""},
       // A last odd byte of UTF-16 is no unit and is ignored.
-      {"odd-length UTF-16", std::string("\xFF\xFE" "A\0B", 5), std::string("\xFF\xFE" "A\0", 4)},
+      {"odd-length UTF-16",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       std::string("\xFF\xFE"
+                   "A\0",
+                   4)},
       {"odd-length UTF-16 BE", std::string("\xFE\xFF\0AB", 5), std::string("\xFE\xFF\0A", 4)},
       // Invalid UTF-8 reads as replacement characters, which are written as UTF-8.
-      {"invalid UTF-8", "\xEF\xBB\xBF" "a\xFF" "b", "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b"},
-      {"truncated UTF-8 sequence at the end", "\xEF\xBB\xBF" "a\xE2\x82", "\xEF\xBB\xBF" "a\xEF\xBF\xBD"},
-      {"UTF-16 lone surrogates", std::string("\xFF\xFE\x00\xD8" "a\0\x00\xDC", 8),
-       std::string("\xFF\xFE\x00\xD8" "a\0\x00\xDC", 8)},
-      {"NUL bytes in UTF-8", std::string("\xEF\xBB\xBF" "a\0b", 6), std::string("\xEF\xBB\xBF" "a\0b", 6)},
+      {"invalid UTF-8",
+       "\xEF\xBB\xBF"
+       "a\xFF"
+       "b",
+       "\xEF\xBB\xBF"
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"truncated UTF-8 sequence at the end",
+       "\xEF\xBB\xBF"
+       "a\xE2\x82",
+       "\xEF\xBB\xBF"
+       "a\xEF\xBF\xBD"},
+      {"UTF-16 lone surrogates",
+       std::string("\xFF\xFE\x00\xD8"
+                   "a\0\x00\xDC",
+                   8),
+       std::string("\xFF\xFE\x00\xD8"
+                   "a\0\x00\xDC",
+                   8)},
+      {"NUL bytes in UTF-8",
+       std::string("\xEF\xBB\xBF"
+                   "a\0b",
+                   6),
+       std::string("\xEF\xBB\xBF"
+                   "a\0b",
+                   6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,7 +386,8 @@ TEST_F(HostileInput, FileNamesWithNulUnits) {
   EXPECT_EQ(text, L"");
   // Through the file functions of a template, which name the file as written.
   std::wstring output;
-  CErrorText error = Run(L"<#output file:\"a" + std::wstring(1, L'\0') + L"b.txt\" content:\"new\"#>", output);
+  CErrorText error =
+      Run(L"<#output file:\"a" + std::wstring(1, L'\0') + L"b.txt\" content:\"new\"#>", output);
   EXPECT_TRUE(error.IsNotEmpty());
   EXPECT_EQ(Bytes(L"a"), "old");
   error = Run(L"<#input file:\"a" + std::wstring(1, L'\0') + L"\"#>", output);
@@ -360,10 +401,16 @@ TEST_F(HostileInput, LoneSurrogatesWrittenToFiles) {
   const std::wstring text = Units({'a', 0xD800, 'b', 0xDC00});
   CTextEncoding utf16(kEncodingUtf16, true);
   ASSERT_FALSE(WriteTextFile(Path(L"u16.txt"), text, utf16, true).IsNotEmpty());
-  EXPECT_EQ(Bytes(L"u16.txt"), std::string("\xFF\xFE" "a\0\x00\xD8" "b\0\x00\xDC", 10));
+  EXPECT_EQ(Bytes(L"u16.txt"), std::string("\xFF\xFE"
+                                           "a\0\x00\xD8"
+                                           "b\0\x00\xDC",
+                                           10));
   CTextEncoding ansi(kEncodingAscii, false);
   ASSERT_FALSE(WriteTextFile(Path(L"auto.txt"), text, ansi, false).IsNotEmpty());
-  EXPECT_EQ(Bytes(L"auto.txt"), "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(Bytes(L"auto.txt"),
+            "\xEF\xBB\xBF"
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   DeleteFileW(Path(L"u16.txt").c_str());
   DeleteFileW(Path(L"auto.txt").c_str());
 }

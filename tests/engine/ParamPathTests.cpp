@@ -71,8 +71,8 @@ TEST(ParamQualifier, BadQualifiersGiveExactMessages) {
   struct Case {
     const wchar_t* qualifier;
     bool indexError;
-    const wchar_t* bad;   // the [NAME] or [INDEX] of the message
-    size_t goodBefore;    // components left in the path
+    const wchar_t* bad;  // the [NAME] or [INDEX] of the message
+    size_t goodBefore;   // components left in the path
   } cases[] = {
       {L"", false, L"", 0},
       {L"a..b", false, L"", 1},

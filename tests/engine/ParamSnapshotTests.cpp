@@ -14,7 +14,8 @@ using namespace NQuorvel;
 namespace {
 
 void Fill(CParam& param, int count) {
-  for (int i = 0; i < count; ++i) param.FindChildByName(L"c" + std::to_wstring(i), true)->SetValue(std::to_wstring(i));
+  for (int i = 0; i < count; ++i)
+    param.FindChildByName(L"c" + std::to_wstring(i), true)->SetValue(std::to_wstring(i));
 }
 
 void ExpectOriginal(const CParamSnapshot& snapshot, int count) {
@@ -29,13 +30,15 @@ void ExpectOriginal(const CParamSnapshot& snapshot, int count) {
 
 TEST(ParamSnapshot, EditsOfTheSourceAndAroundIt) {
   // Each edit reaches the listed parameter in another way; the last ones delete it.
-  typedef void (*Edit)(CParam& root, CParam& list);
+  typedef void (*Edit)(CParam & root, CParam & list);
   static const Edit kEdits[] = {
       [](CParam&, CParam& list) { list.FindChildByName(L"c1", false)->SetValue(L"x"); },
       [](CParam&, CParam& list) { list.AddChild(); },
       [](CParam&, CParam& list) { list.SortChildren(SortOrderName, true); },
       [](CParam&, CParam& list) { delete list.FindChildByName(L"c2", false); },
-      [](CParam&, CParam& list) { list.FindChildByName(L"c0", false)->FindChildByName(L"deep", true); },
+      [](CParam&, CParam& list) {
+        list.FindChildByName(L"c0", false)->FindChildByName(L"deep", true);
+      },
       [](CParam&, CParam& list) { list.ClearChildren(); },
       [](CParam& root, CParam& list) { list.CopyFrom(root); },
       [](CParam& root, CParam&) { root.FindChildByName(L"outer", false)->Clear(); },

@@ -14,7 +14,8 @@ using namespace NQuorvel;
 
 namespace {
 
-CErrorText Run(CProcessingContext& context, const std::wstring& templateText, std::wstring& output) {
+CErrorText Run(CProcessingContext& context, const std::wstring& templateText,
+               std::wstring& output) {
   output.clear();
   CStringContentSource source(templateText);
   CStringContentDest dest(&output);
@@ -24,7 +25,8 @@ CErrorText Run(CProcessingContext& context, const std::wstring& templateText, st
 std::wstring RunOk(CProcessingContext& context, const std::wstring& templateText) {
   std::wstring output;
   CErrorText error = Run(context, templateText, output);
-  EXPECT_FALSE(error.IsNotEmpty()) << std::string(error.GetErrorText().begin(), error.GetErrorText().end());
+  EXPECT_FALSE(error.IsNotEmpty())
+      << std::string(error.GetErrorText().begin(), error.GetErrorText().end());
   return output;
 }
 
@@ -39,16 +41,20 @@ TEST(ParamTextFunctions, MillionPiecesSplitJoinFindAndSort) {
   }
   context.GetParams().GetRoot().FindChildByName(L"text", true)->SetValue(text);
 
-  EXPECT_EQ(RunOk(context, L"<#split param:\"l\" what:text on:\",\"#><#subparamcount param:\"l\"#>"),
-            L"1000000");
+  EXPECT_EQ(
+      RunOk(context, L"<#split param:\"l\" what:text on:\",\"#><#subparamcount param:\"l\"#>"),
+      L"1000000");
   EXPECT_EQ(RunOk(context, L"<#join param:\"l\" with:\",\"#>"), text);
   EXPECT_EQ(RunOk(context, L"<#findsubparam param:\"l\" value:\"999999\"#>"), L"#1000000");
   EXPECT_EQ(RunOk(context, L"<#count what:\",\" in:text#>"), L"999999");
-  EXPECT_EQ(RunOk(context, L"<#sub start:\"-6\" from:(replace what:\",\" by:\";\" in:text)#>"), L"999999");
-  // As texts "999999" sorts last, "0" first.
-  EXPECT_EQ(RunOk(context, L"<#sortsubparams param:\"l\" orderby:\"valuedesc\"#><#use param:\"l.#1\"#>"),
+  EXPECT_EQ(RunOk(context, L"<#sub start:\"-6\" from:(replace what:\",\" by:\";\" in:text)#>"),
             L"999999");
-  EXPECT_EQ(RunOk(context, L"<#setsubparams param:\"m\" to:l.#1 to:l.#-1#><#join param:\"m\" with:\"/\"#>"),
+  // As texts "999999" sorts last, "0" first.
+  EXPECT_EQ(
+      RunOk(context, L"<#sortsubparams param:\"l\" orderby:\"valuedesc\"#><#use param:\"l.#1\"#>"),
+      L"999999");
+  EXPECT_EQ(RunOk(context,
+                  L"<#setsubparams param:\"m\" to:l.#1 to:l.#-1#><#join param:\"m\" with:\"/\"#>"),
             L"999999/0");
   EXPECT_EQ(RunOk(context, L"<#set param:\"c\" to:l#><#subparamcount param:\"c\"#>"), L"1000000");
   std::wstring dump = RunOk(context, L"<#_writeparamtree param:\"l\"#>");
@@ -69,8 +75,9 @@ TEST(ParamTextFunctions, ManyRepeatedArguments) {
   set += L"#>";
   sum += L"#>";
   CProcessingContext context;
-  EXPECT_EQ(RunOk(context, add + set + L"<#subparamcount param:\"l\"#>,<#subparamcount param:\"m\"#>"),
-            L"100000,100000");
+  EXPECT_EQ(
+      RunOk(context, add + set + L"<#subparamcount param:\"l\"#>,<#subparamcount param:\"m\"#>"),
+      L"100000,100000");
   EXPECT_EQ(RunOk(context, sum), L"100000");
 }
 
@@ -85,11 +92,13 @@ TEST(ParamTextFunctions, DeepTreesAreWalkedWithoutRecursion) {
   p->SetValue(L"bottom");
   // The sibling "z" of each level sorts after the chain's "a" or "b" by name.
   EXPECT_EQ(RunOk(context, L"[<#findsubparam param:\"d\" value:\"nowhere\" recurse#>]"), L"[]");
-  EXPECT_EQ(RunOk(context, L"<#sortsubparams param:\"d\" orderby:\"namedesc\" recurse#>"
-                           L"<#findsubparam param:\"d\" value:\"bottom\" recurse indextype:\"name\"#>")
+  EXPECT_EQ(RunOk(context,
+                  L"<#sortsubparams param:\"d\" orderby:\"namedesc\" recurse#>"
+                  L"<#findsubparam param:\"d\" value:\"bottom\" recurse indextype:\"name\"#>")
                 .size(),
             size_t(kDepth) * 2 - 1);
-  EXPECT_EQ(RunOk(context, L"<#findsubparam param:\"d\" value:\"bottom\" recurse#>").compare(0, 6, L"#1.#2."),
+  EXPECT_EQ(RunOk(context, L"<#findsubparam param:\"d\" value:\"bottom\" recurse#>")
+                .compare(0, 6, L"#1.#2."),
             0);
 }
 

@@ -108,7 +108,7 @@ void RunOnSmallStack(std::function<void()> body) {
   };
   HANDLE thread = CreateThread(nullptr, 256 * 1024, &Thunk::Run, &body,
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  ASSERT_NE(thread, (HANDLE)nullptr);
+  ASSERT_NE(thread, (HANDLE) nullptr);
   WaitForSingleObject(thread, INFINITE);
   DWORD code = 1;
   GetExitCodeThread(thread, &code);
@@ -164,10 +164,18 @@ TEST(ParamNames, LookupAndUniquenessAtEverySize) {
     for (int32_t i = 0; i < size; ++i) {
       CParam* child = nullptr;
       switch (i % 4) {
-        case 0: child = p.AddChild(); break;
-        case 1: child = p.FindChildByName(L"Name" + IntToText(i), true); break;
-        case 2: child = p.FindChildByName(L"PARAM0" + IntToText(i), true); break;  // not generated form
-        default: child = p.AddChild(CParamId::ForName(L"x" + IntToText(i) + L"Y")); break;
+        case 0:
+          child = p.AddChild();
+          break;
+        case 1:
+          child = p.FindChildByName(L"Name" + IntToText(i), true);
+          break;
+        case 2:
+          child = p.FindChildByName(L"PARAM0" + IntToText(i), true);
+          break;  // not generated form
+        default:
+          child = p.AddChild(CParamId::ForName(L"x" + IntToText(i) + L"Y"));
+          break;
       }
       child->SetValue(i);
       names.push_back(child->GetKey().name);
@@ -205,8 +213,8 @@ TEST(ParamNames, NamesOfTheGeneratedForm) {
   const int32_t next = NameNumber(p.AddChild()) + 1;
   p.FindChildByName(L"Param" + IntToText(next), true);
   for (int i = 0; i < 20; ++i) p.AddChild();
-  const wchar_t* lookalikes[] = {L"param007", L"param-0", L"param4294967297", L"param", L"param-",
-                                 L"param2147483648", L"param-2147483649"};
+  const wchar_t* lookalikes[] = {L"param007", L"param-0",         L"param4294967297", L"param",
+                                 L"param-",   L"param2147483648", L"param-2147483649"};
   for (const wchar_t* name : lookalikes) p.FindChildByName(name, true)->SetValue(name);
   for (const wchar_t* name : lookalikes) EXPECT_EQ(p.GetChildValue(ToUpperCopy(name)), name);
   EXPECT_EQ(p.FindChildByName(L"param7"), nullptr);
@@ -254,8 +262,8 @@ TEST(ParamFind, WalksByNameAndPosition) {
     const wchar_t* qualifier;
     const wchar_t* value;  // null: not found
   } cases[] = {
-      {L"list.#0", L"1"},  {L"list.#1", L"1"},  {L"list.#3", L"3"},  {L"list.#-1", L"3"},
-      {L"list.#-0", L"1"}, {L"list.#-3", L"1"}, {L"list.#-4", nullptr}, {L"list.#4", nullptr},
+      {L"list.#0", L"1"},     {L"list.#1", L"1"},   {L"list.#3", L"3"},     {L"list.#-1", L"3"},
+      {L"list.#-0", L"1"},    {L"list.#-3", L"1"},  {L"list.#-4", nullptr}, {L"list.#4", nullptr},
       {L"LIST.B.NAME", L"2"}, {L"list.d", nullptr}, {L"list.a.x", nullptr}, {L"#1.a", L"1"},
   };
   for (const Case& c : cases) {
@@ -591,7 +599,8 @@ TEST(ParamCopy, OverlappingSourceAndTargetLoseAndGrowNothing) {
 // Copies hold the same names as their sources; each keeps them after the other is gone.
 TEST(ParamCopy, CopiesOutliveTheirSources) {
   CParam* source = new CParam;
-  for (int i = 0; i < 30; ++i) source->FindChildByName(L"Child" + IntToText(i), true)->FindChildByName(L"In", true);
+  for (int i = 0; i < 30; ++i)
+    source->FindChildByName(L"Child" + IntToText(i), true)->FindChildByName(L"In", true);
   CParam* copy = new CParam(*source);
   CParam target;
   target.CopyFrom(*copy);
@@ -641,7 +650,8 @@ TEST(ParamCopy, CopyOverAnyShapeGivesTheSourceShape) {
       build(*target, over[0], over[1], L"T");
       target->CopyFrom(*source);
       std::wstring want = Dump(*source), got = Dump(*target);
-      EXPECT_EQ(got.substr(got.find(L'=')), want.substr(want.find(L'='))) << from[0] << L" over " << over[0];
+      EXPECT_EQ(got.substr(got.find(L'=')), want.substr(want.find(L'=')))
+          << from[0] << L" over " << over[0];
       EXPECT_EQ(target->GetName(), L"target");
       CheckTree(tree.GetRoot());
       for (int32_t i = 0; i < source->GetChildCount(); ++i)
@@ -716,9 +726,9 @@ TEST(ParamSize, MillionChildren) {
   for (int32_t i = 1; i < count && ordered; ++i) {
     const std::wstring& before = sorted[i - 1]->GetValue();
     const std::wstring& after = sorted[i]->GetValue();
-    ordered = sorted[i]->GetIndex() == i &&
-              (before < after || (before == after && NameNumber(sorted[i - 1]) <
-                                                         NameNumber(sorted[i])));
+    ordered =
+        sorted[i]->GetIndex() == i &&
+        (before < after || (before == after && NameNumber(sorted[i - 1]) < NameNumber(sorted[i])));
   }
   EXPECT_TRUE(ordered);
   copy.SortChildren(SortOrderName, true);

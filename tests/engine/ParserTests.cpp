@@ -25,14 +25,44 @@ void Dump(const CParsePart& part, bool positions, std::wstring& out) {
     }
   };
   switch (part.type) {
-    case PartRoot: list(part); break;
-    case PartLiteral: out += L"'" + part.value + L"'"; at(part); break;
-    case PartCall: out += part.name; at(part); out += L"("; list(part); out += L")"; break;
-    case PartFlag: out += part.name; at(part); break;
-    case PartQuoted: out += part.name; at(part); out += L"=\"" + part.value + L"\""; break;
-    case PartQualifier: out += part.name; at(part); out += L"=" + part.value; break;
-    case PartContent: out += part.name; at(part); out += L":["; list(part); out += L"]"; break;
-    default: out += L"?"; break;
+    case PartRoot:
+      list(part);
+      break;
+    case PartLiteral:
+      out += L"'" + part.value + L"'";
+      at(part);
+      break;
+    case PartCall:
+      out += part.name;
+      at(part);
+      out += L"(";
+      list(part);
+      out += L")";
+      break;
+    case PartFlag:
+      out += part.name;
+      at(part);
+      break;
+    case PartQuoted:
+      out += part.name;
+      at(part);
+      out += L"=\"" + part.value + L"\"";
+      break;
+    case PartQualifier:
+      out += part.name;
+      at(part);
+      out += L"=" + part.value;
+      break;
+    case PartContent:
+      out += part.name;
+      at(part);
+      out += L":[";
+      list(part);
+      out += L"]";
+      break;
+    default:
+      out += L"?";
+      break;
   }
 }
 
@@ -130,7 +160,8 @@ TEST(ParserTree, LineCounting) {
   EXPECT_EQ(parser.GetPosition(0).column, 1);
   // Many lines: the balanced index finds each one.
   std::wstring many;
-  for (int i = 0; i < 1000; ++i) many += (i % 3 == 0) ? L"xy\r\n" : (i % 3 == 1) ? L"xy\n" : L"xy\r";
+  for (int i = 0; i < 1000; ++i)
+    many += (i % 3 == 0) ? L"xy\r\n" : (i % 3 == 1) ? L"xy\n" : L"xy\r";
   ASSERT_FALSE(parser.Parse(many, L"").IsNotEmpty());
   size_t offset = 0;
   for (int i = 0; i < 1000; ++i) {

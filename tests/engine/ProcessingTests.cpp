@@ -47,7 +47,8 @@ TEST(ProcessingContext, NestingLimitAllows1001Evaluations) {
   part.position = SourcePosition(4, 1, 5, L"ctx");
   for (int i = 0; i < 1001; ++i) ASSERT_FALSE(context.EnterFunction(part).IsNotEmpty()) << i;
   CErrorText error = context.EnterFunction(part);
-  EXPECT_EQ(error.GetErrorText(), L"- Too many nested function calls (1000) at line 1, column 5, ctx");
+  EXPECT_EQ(error.GetErrorText(),
+            L"- Too many nested function calls (1000) at line 1, column 5, ctx");
   for (int i = 0; i < 1001; ++i) context.LeaveFunction();
   EXPECT_EQ(context.GetDepth(), 0);
 }
@@ -145,7 +146,11 @@ struct ProbeCall {
 TEST(Evaluators, TextFromEachKindOfArgument) {
   CProcessingContext context;
   Top(context, L"x", true)->SetValue(std::wstring(L"X-value"));
-  struct { const wchar_t* script; const wchar_t* text; const wchar_t* error; } cases[] = {
+  struct {
+    const wchar_t* script;
+    const wchar_t* text;
+    const wchar_t* error;
+  } cases[] = {
       {L"<#p value:\"q\"\"uote\"#>", L"q\"uote", L""},
       {L"<#p value:x#>", L"X-value", L""},
       {L"<#p value:(#>lit<#)#>", L"lit", L""},
@@ -158,7 +163,8 @@ TEST(Evaluators, TextFromEachKindOfArgument) {
     ProbeCall call(c.script);
     ASSERT_FALSE(call.error.IsNotEmpty()) << call.error.GetErrorText().size();
     std::wstring text = L"junk";
-    CErrorText error = EvaluateArgument(call.probe, call.probe.m_pValue, L"Value", context, text, false);
+    CErrorText error =
+        EvaluateArgument(call.probe, call.probe.m_pValue, L"Value", context, text, false);
     EXPECT_EQ(error.GetErrorText(), c.error);
     if (!error.IsNotEmpty()) {
       EXPECT_EQ(text, c.text);
@@ -166,7 +172,8 @@ TEST(Evaluators, TextFromEachKindOfArgument) {
   }
   ProbeCall flag(L"<#p value#>");
   std::wstring text;
-  EXPECT_FALSE(EvaluateArgument(flag.probe, flag.probe.m_pValue, L"Value", context, text, true).IsNotEmpty());
+  EXPECT_FALSE(EvaluateArgument(flag.probe, flag.probe.m_pValue, L"Value", context, text, true)
+                   .IsNotEmpty());
 }
 
 TEST(Evaluators, ParamPathIsReadFromTheEvaluatedText) {
@@ -175,22 +182,26 @@ TEST(Evaluators, ParamPathIsReadFromTheEvaluatedText) {
   std::wstring text;
   CParamPath path;
   ProbeCall indirect(L"<#p value:x#>");
-  ASSERT_FALSE(EvaluateParamPathArgument(indirect.probe, context, indirect.probe.m_pValue, L"Param", true,
-                                         text, path).IsNotEmpty());
+  ASSERT_FALSE(EvaluateParamPathArgument(indirect.probe, context, indirect.probe.m_pValue, L"Param",
+                                         true, text, path)
+                   .IsNotEmpty());
   ASSERT_EQ(path.size(), 2u);
   EXPECT_EQ(path[0].name, L"list");
   EXPECT_EQ(path[1].index, 1);
 
   ProbeCall absent(L"<#p#>");
   CParamPath untouched;
-  EXPECT_FALSE(EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", false, text, untouched)
-                   .IsNotEmpty());
-  EXPECT_EQ(EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", true, text, untouched)
-                .GetErrorText(),
-            L"- Argument \"Param\" is missing at line 1, column 3, ctx");
+  EXPECT_FALSE(
+      EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", false, text, untouched)
+          .IsNotEmpty());
+  EXPECT_EQ(
+      EvaluateParamPathArgument(absent.probe, context, nullptr, L"Param", true, text, untouched)
+          .GetErrorText(),
+      L"- Argument \"Param\" is missing at line 1, column 3, ctx");
   ProbeCall bad(L"<#p value:\"a..b\"#>");
   CParamPath badPath;
-  EXPECT_TRUE(EvaluateParamPathArgument(bad.probe, context, bad.probe.m_pValue, L"Param", true, text, badPath)
+  EXPECT_TRUE(EvaluateParamPathArgument(bad.probe, context, bad.probe.m_pValue, L"Param", true,
+                                        text, badPath)
                   .IsNotEmpty());
 }
 
@@ -201,13 +212,15 @@ TEST(Evaluators, ParameterCopyTakesTheWholeSubtree) {
   x->FindChildByName(L"a", true)->SetValue(std::wstring(L"A"));
   CParam target;
   ProbeCall bare(L"<#p value:x#>");
-  ASSERT_FALSE(EvaluateArgumentToParam(bare.probe, bare.probe.m_pValue, L"Value", context, target, false)
-                   .IsNotEmpty());
+  ASSERT_FALSE(
+      EvaluateArgumentToParam(bare.probe, bare.probe.m_pValue, L"Value", context, target, false)
+          .IsNotEmpty());
   EXPECT_EQ(target.GetValue(), L"top");
   EXPECT_EQ(target.GetChildValue(L"a"), L"A");
   ProbeCall quoted(L"<#p value:\"x\"#>");
-  ASSERT_FALSE(EvaluateArgumentToParam(quoted.probe, quoted.probe.m_pValue, L"Value", context, target, false)
-                   .IsNotEmpty());
+  ASSERT_FALSE(
+      EvaluateArgumentToParam(quoted.probe, quoted.probe.m_pValue, L"Value", context, target, false)
+          .IsNotEmpty());
   EXPECT_EQ(target.GetValue(), L"x");
   EXPECT_EQ(target.GetChildCount(), 0);
 }

@@ -58,7 +58,8 @@ TEST(ParamLookup, ByLowerNameFindsWhatFindChildByNameFinds) {
   root.FindChildByName(L"other", true);
   EXPECT_EQ(root.FindChildByLowerName(L"mixed-name_1"), mixed);
   EXPECT_EQ(root.FindChildByLowerName(L"MiXed-Name_1"), nullptr);  // not folded: no match
-  EXPECT_EQ(static_cast<const CParam&>(root).FindChildByLowerName(L"other"), root.FindChildByName(L"OTHER", false));
+  EXPECT_EQ(static_cast<const CParam&>(root).FindChildByLowerName(L"other"),
+            root.FindChildByName(L"OTHER", false));
   EXPECT_EQ(root.FindChildByLowerName(L""), nullptr);
 }
 
@@ -87,11 +88,15 @@ TEST(QualifierArguments, OneNameAndPathsGiveTheSameValuesAndErrors) {
   CErrorText error;
   EXPECT_EQ(RunTemplate(context, L"<#encode for:\"html\" what:GREETING#>", error), L"hi");
   EXPECT_FALSE(error.IsNotEmpty());
-  EXPECT_EQ(RunTemplate(context, L"<#encode for:\"html\" what:list.#1#>|<#encode for:\"html\" what:LIST.named#>", error),
-            L"first|second");
+  EXPECT_EQ(
+      RunTemplate(context,
+                  L"<#encode for:\"html\" what:list.#1#>|<#encode for:\"html\" what:LIST.named#>",
+                  error),
+      L"first|second");
   EXPECT_FALSE(error.IsNotEmpty());
   const wchar_t* failing[][2] = {
-      {L"<#encode for:\"html\" what:missing#>", L"Parameter \"missing\" is not set when evaluating argument \"what\""},
+      {L"<#encode for:\"html\" what:missing#>",
+       L"Parameter \"missing\" is not set when evaluating argument \"what\""},
       {L"<#encode for:\"html\" what:list.gone#>", L"Parameter \"list.gone\" is not set"},
       {L"<#encode for:\"html\" what:list.#x#>", L"Invalid numeric parameter index \"#x\""},
       {L"<#encode for:\"html\" what:list.#9#>", L"Parameter \"list.#9\" is not set"},

@@ -28,8 +28,10 @@ TEST(TextFile, ParseEncodingName) {
   EXPECT_TRUE(ParseEncodingName(L"AUTO", type, given));
   EXPECT_FALSE(given);
   EXPECT_EQ(type, 7u);
-  struct { const wchar_t* word; uint32_t type; } cases[] = {
-      {L"ascii", 0}, {L"UTF8", 1}, {L"utf16", 2}, {L"Utf16LE", 2}, {L"UTF16BE", 3}};
+  struct {
+    const wchar_t* word;
+    uint32_t type;
+  } cases[] = {{L"ascii", 0}, {L"UTF8", 1}, {L"utf16", 2}, {L"Utf16LE", 2}, {L"UTF16BE", 3}};
   for (auto& c : cases) {
     given = false;
     EXPECT_TRUE(ParseEncodingName(c.word, type, given));
@@ -60,9 +62,14 @@ TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
     bool bom;
     std::string bytes;
   } cases[] = {
-      {1, true, "\xEF\xBB\xBF" "A\xC3\xA9\xE2\x82\xAC\r\nz"},
+      {1, true,
+       "\xEF\xBB\xBF"
+       "A\xC3\xA9\xE2\x82\xAC\r\nz"},
       {1, false, "A\xC3\xA9\xE2\x82\xAC\r\nz"},
-      {2, true, std::string("\xFF\xFE" "A\0\xE9\0\xAC\x20\r\0\n\0z\0", 14)},
+      {2, true,
+       std::string("\xFF\xFE"
+                   "A\0\xE9\0\xAC\x20\r\0\n\0z\0",
+                   14)},
       {2, false, std::string("A\0\xE9\0\xAC\x20\r\0\n\0z\0", 12)},
       {3, true, std::string("\xFE\xFF\0A\0\xE9\x20\xAC\0\r\0\n\0z", 14)},
       {3, false, std::string("\0A\0\xE9\x20\xAC\0\r\0\n\0z", 12)},
@@ -70,7 +77,8 @@ TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.type * 10 + c.bom);
-    ASSERT_FALSE(WriteTextFile(Path(L"a.txt"), text, CTextEncoding(c.type, c.bom), true).IsNotEmpty());
+    ASSERT_FALSE(
+        WriteTextFile(Path(L"a.txt"), text, CTextEncoding(c.type, c.bom), true).IsNotEmpty());
     EXPECT_EQ(Bytes(L"a.txt"), c.bytes);
     // Read back with the type given, and (where a mark tells it) detected.
     std::wstring back;
@@ -91,7 +99,10 @@ TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
 TEST_F(TextFileTest, AnsiLossFallsBackToUtf8UnlessGiven) {
   const std::wstring text = L"a\u0101b";  // a-macron is not in code page 1252
   ASSERT_FALSE(WriteTextFile(Path(L"a.txt"), text, CTextEncoding(), false).IsNotEmpty());
-  EXPECT_EQ(Bytes(L"a.txt"), "\xEF\xBB\xBF" "a\xC4\x81" "b");
+  EXPECT_EQ(Bytes(L"a.txt"),
+            "\xEF\xBB\xBF"
+            "a\xC4\x81"
+            "b");
   Put(L"b.txt", "old");
   CErrorText error = WriteTextFile(Path(L"b.txt"), text, CTextEncoding(), true);
   EXPECT_EQ(error.GetErrorText(), L"\r\n- Content to write to file \"" + Path(L"b.txt") +
@@ -109,7 +120,9 @@ TEST_F(TextFileTest, ReadFailures) {
   // A folder exists but cannot be read as a file, even when missing files are skipped.
   EXPECT_TRUE(ReadTextFile(m_Folder, text, true, encoding, false).IsNotEmpty());
   // With "utf8" given, a UTF-16 mark is not skipped: the bytes are decoded as UTF-8.
-  Put(L"a.txt", "\xFF\xFE" "A");
+  Put(L"a.txt",
+      "\xFF\xFE"
+      "A");
   CTextEncoding utf8(1, false);
   ASSERT_FALSE(ReadTextFile(Path(L"a.txt"), text, false, utf8, true).IsNotEmpty());
   EXPECT_EQ(text, L"\uFFFD\uFFFDA");
@@ -122,13 +135,15 @@ TEST_F(TextFileTest, ReadFailures) {
 TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
   Put(L"a.txt", "old");
   // A folder of that name stands where the temporary file would go.
-  std::wstring blocker = Path(L"a.txt") + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  std::wstring blocker =
+      Path(L"a.txt") + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
   CErrorText error = WriteTextFile(Path(L"a.txt"), L"new", CTextEncoding(1, false), true);
   RemoveDirectoryW(blocker.c_str());
   EXPECT_EQ(error.GetErrorText(), L"\r\n- Cannot write to file \"" + Path(L"a.txt") + L"\"");
   EXPECT_EQ(Bytes(L"a.txt"), "old");
-  EXPECT_TRUE(WriteTextFile(m_Folder + L"\\missing\\x.txt", L"new", CTextEncoding(1, false), true).IsNotEmpty());
+  EXPECT_TRUE(WriteTextFile(m_Folder + L"\\missing\\x.txt", L"new", CTextEncoding(1, false), true)
+                  .IsNotEmpty());
 }
 
 }  // namespace

@@ -9,16 +9,21 @@ namespace {
 
 TEST(TextUtils, NamesAndIntegers) {
   EXPECT_TRUE(IsValidName(L"a-b_1"));
-  for (const wchar_t* bad : {L"", L"a b", L"a.b", L"#1", L"\u00e4"}) EXPECT_FALSE(IsValidName(bad)) << bad;
+  for (const wchar_t* bad : {L"", L"a b", L"a.b", L"#1", L"\u00e4"})
+    EXPECT_FALSE(IsValidName(bad)) << bad;
   for (const wchar_t* good : {L"007", L"-12", L"0"}) EXPECT_TRUE(IsIntegerText(good)) << good;
   for (const wchar_t* bad : {L"", L"-", L"+3", L" 3", L"3 ", L"1.5", L"--1"})
     EXPECT_FALSE(IsIntegerText(bad)) << bad;
 }
 
 TEST(TextUtils, NormalizeIndex) {
-  struct { int index; bool isStart; int expected; } cases[] = {
-      {0, true, 1}, {0, false, 5}, {-1, true, 5}, {-5, true, 1}, {-9, true, 1},
-      {7, false, 5}, {3, true, 3}, {INT32_MIN, true, 1}, {INT32_MAX, false, 5}};
+  struct {
+    int index;
+    bool isStart;
+    int expected;
+  } cases[] = {{0, true, 1},  {0, false, 5},        {-1, true, 5},
+               {-5, true, 1}, {-9, true, 1},        {7, false, 5},
+               {3, true, 3},  {INT32_MIN, true, 1}, {INT32_MAX, false, 5}};
   for (auto& c : cases) EXPECT_EQ(NormalizeIndex(5, c.index, c.isStart), c.expected) << c.index;
 }
 
@@ -45,18 +50,19 @@ TEST(TextUtils, CaseFoldsOnlyAsciiLetters) {
 }
 
 TEST(TextUtils, ReplaceAll) {
-  struct { const wchar_t *text, *what, *by, *expected; bool noCase; } cases[] = {
-      {L"aabbab", L"ab", L"", L"ab", false},
-      {L"aa", L"a", L"aa", L"aaaa", false},
-      {L"XaxA", L"x", L"y", L"yayA", true},
-      {L"XaxA", L"x", L"y", L"XayA", false},
-      {L"abc", L"", L"z", L"abc", false},
-      {L"abc", L"", L"z", L"abc", true},
+  struct {
+    const wchar_t *text, *what, *by, *expected;
+    bool noCase;
+  } cases[] = {
+      {L"aabbab", L"ab", L"", L"ab", false}, {L"aa", L"a", L"aa", L"aaaa", false},
+      {L"XaxA", L"x", L"y", L"yayA", true},  {L"XaxA", L"x", L"y", L"XayA", false},
+      {L"abc", L"", L"z", L"abc", false},    {L"abc", L"", L"z", L"abc", true},
       {L"", L"a", L"b", L"", false},
   };
   for (auto& c : cases) {
     std::wstring text(c.text);
-    if (c.noCase) ReplaceAllNoCase(text, c.what, c.by); else ReplaceAll(text, c.what, c.by);
+    if (c.noCase) ReplaceAllNoCase(text, c.what, c.by);
+    else ReplaceAll(text, c.what, c.by);
     EXPECT_EQ(text, c.expected) << c.text << " " << c.what;
   }
 }
@@ -96,7 +102,8 @@ TEST(ErrorText, Lines) {
 TEST(ErrorText, InsertedTextIsNeverRewritten) {
   CErrorText error;
   FormatError(error, L"Bad [LINE] and [CONTEXT]", SourcePosition(5, 1, 7, L"string [COLUMN]"));
-  EXPECT_EQ(error.GetErrorText(), L"- Bad [LINE] and [CONTEXT] at line 1, column 7, string [COLUMN]");
+  EXPECT_EQ(error.GetErrorText(),
+            L"- Bad [LINE] and [CONTEXT] at line 1, column 7, string [COLUMN]");
 }
 
 }  // namespace

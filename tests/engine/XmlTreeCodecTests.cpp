@@ -35,7 +35,8 @@ int64_t GeneratedNumber(const CParam& param) {
 }
 
 TEST(XmlTree, MessageTextLoads) {
-  EXPECT_EQ(CText(40129, L"").GetString(), L"The specified XML is invalid at line [LINE], column [COLUMN]");
+  EXPECT_EQ(CText(40129, L"").GetString(),
+            L"The specified XML is invalid at line [LINE], column [COLUMN]");
   EXPECT_EQ(CText(40151, L"").GetString(), L"The XML text is too large to be written");
 }
 
@@ -48,7 +49,8 @@ TEST(XmlTree, TextTooLargeToWriteIsAnError) {
     p = p->FindChildByName(L"subtags", true)->AddChild();
   }
   std::wstring output = L"old";
-  EXPECT_EQ(EncodeXmlTree(named, output).GetErrorText(), L"\r\n- The XML text is too large to be written");
+  EXPECT_EQ(EncodeXmlTree(named, output).GetErrorText(),
+            L"\r\n- The XML text is too large to be written");
   EXPECT_EQ(output, L"");
 }
 
@@ -136,10 +138,12 @@ TEST(XmlTree, EntriesAreMadeInDocumentOrder) {
   const CParam* subTags = target.FindChildByName(L"SubTags");
   const CParam& b = *subTags->GetChildAt(0);
   const CParam& d = *subTags->GetChildAt(1);
-  const int64_t numbers[] = {GeneratedNumber(b), GeneratedNumber(*b.FindChildByName(L"Attibutes")->GetChildAt(0)),
-                             GeneratedNumber(*b.FindChildByName(L"SubTags")->GetChildAt(0)),
-                             GeneratedNumber(d), GeneratedNumber(*d.FindChildByName(L"Attibutes")->GetChildAt(0))};
-  for (size_t i = 1; i < sizeof(numbers) / sizeof(numbers[0]); ++i) EXPECT_LT(numbers[i - 1], numbers[i]) << i;
+  const int64_t numbers[] = {
+      GeneratedNumber(b), GeneratedNumber(*b.FindChildByName(L"Attibutes")->GetChildAt(0)),
+      GeneratedNumber(*b.FindChildByName(L"SubTags")->GetChildAt(0)), GeneratedNumber(d),
+      GeneratedNumber(*d.FindChildByName(L"Attibutes")->GetChildAt(0))};
+  for (size_t i = 1; i < sizeof(numbers) / sizeof(numbers[0]); ++i)
+    EXPECT_LT(numbers[i - 1], numbers[i]) << i;
 }
 
 TEST(XmlTree, ParamToXmlNodeUnderAParent) {
@@ -167,7 +171,8 @@ std::wstring DumpParam(const CParam& param) {
   text += L"=" + param.GetValue();
   if (param.GetChildCount() > 0) {
     text += L"{";
-    for (int32_t i = 0; i < param.GetChildCount(); ++i) text += DumpParam(*param.GetChildAt(i)) + L",";
+    for (int32_t i = 0; i < param.GetChildCount(); ++i)
+      text += DumpParam(*param.GetChildAt(i)) + L",";
     text += L"}";
   }
   return text;
@@ -178,17 +183,34 @@ std::wstring DumpParam(const CParam& param) {
 // joined across comments, stops) and for random ones.
 TEST(XmlTree, DecodingMatchesTheParsedTreeLaidOut) {
   std::vector<std::wstring> texts = {
-      L"<a x='1' y>t</a>", L"<a/><b/>", L"<a><b/></a><!-- after -->", L"<a>x</a>tail",
-      L"lead<a/>", L"<!-- c --><a/>", L"<?xml version='1.0'?><r><s k=\"&lt;\"/>v</r>",
-      L"x<!--c-->y<a/>", L"<a>x<!--1-->y<!--2-->z<b/>w</a>", L"<a><!--c-->y</a>",
-      L"<a>x<!--c--><b/>y</a>", L"<a>x<!--c--><!--d-->y</a>", L"<a>&lt;&#65;</a>",
-      L"<a><b></a>", L"<a/></b><c/>", L"hello", L"", L"<a>&bad;</a>", L"x<!--c-->&bad;",
-      L"<a b=></a>", L"<a><?p q='1'?><c/></a>", L"<a><![CDATA[raw]]>t</a>", L"<a/><!--c",
+      L"<a x='1' y>t</a>",
+      L"<a/><b/>",
+      L"<a><b/></a><!-- after -->",
+      L"<a>x</a>tail",
+      L"lead<a/>",
+      L"<!-- c --><a/>",
+      L"<?xml version='1.0'?><r><s k=\"&lt;\"/>v</r>",
+      L"x<!--c-->y<a/>",
+      L"<a>x<!--1-->y<!--2-->z<b/>w</a>",
+      L"<a><!--c-->y</a>",
+      L"<a>x<!--c--><b/>y</a>",
+      L"<a>x<!--c--><!--d-->y</a>",
+      L"<a>&lt;&#65;</a>",
+      L"<a><b></a>",
+      L"<a/></b><c/>",
+      L"hello",
+      L"",
+      L"<a>&bad;</a>",
+      L"x<!--c-->&bad;",
+      L"<a b=></a>",
+      L"<a><?p q='1'?><c/></a>",
+      L"<a><![CDATA[raw]]>t</a>",
+      L"<a/><!--c",
   };
   const wchar_t* const fragments[] = {
-      L"<", L">", L"/", L"=", L"'", L"\"", L"a", L" ", L"\n", L"&amp;", L"&#", L";", L"<!--",
-      L"-->", L"<![CDATA[", L"]]>", L"<?", L"?>", L"</", L"/>", L"<a>", L"</a>", L"<b x='1'>",
-      L"</b>", L"t", L"<!--c-->",
+      L"<",     L">",  L"/",   L"=",    L"'",         L"\"",        L"a",   L" ",        L"\n",
+      L"&amp;", L"&#", L";",   L"<!--", L"-->",       L"<![CDATA[", L"]]>", L"<?",       L"?>",
+      L"</",    L"/>", L"<a>", L"</a>", L"<b x='1'>", L"</b>",      L"t",   L"<!--c-->",
   };
   unsigned seed = 4711;
   for (int round = 0; round < 3000; ++round) {

@@ -20,7 +20,9 @@ protected:
 
   std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
 
-  void Write(const wchar_t* name, const std::string& bytes) { ASSERT_TRUE(m_Temp.Write(name, bytes)); }
+  void Write(const wchar_t* name, const std::string& bytes) {
+    ASSERT_TRUE(m_Temp.Write(name, bytes));
+  }
 
   std::string Read(const wchar_t* name) const { return m_Temp.Read(name); }
 
@@ -221,8 +223,8 @@ TEST_F(IniFileTest, Utf16FileIsWrittenBackAsUtf16WithItsMark) {
   ASSERT_TRUE(file.Load(Path(L"w.ini").c_str(), kEncodingAscii));
   file.GetSection(L"s", false)->GetSetting(L"n", true)->SetValue(L"2");
   ASSERT_TRUE(file.Save(nullptr));
-  EXPECT_EQ(Read(L"w.ini"),
-            BYTES("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x2D\x4E\r\0\n\0n\0=\0" "2\0"));
+  EXPECT_EQ(Read(L"w.ini"), BYTES("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x2D\x4E\r\0\n\0n\0=\0"
+                                  "2\0"));
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"w.ini"});
 }
 
@@ -304,7 +306,8 @@ TEST_F(IniFileTest, DamagedAndLargeFilesLoadWithoutHarm) {
 
   // Many settings and one long value: read and written back unchanged.
   std::string big = "[big]\r\n";
-  for (int i = 0; i < 20000; ++i) big += "key" + std::to_string(100000 + i) + "=" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 20000; ++i)
+    big += "key" + std::to_string(100000 + i) + "=" + std::to_string(i) + "\r\n";
   big += "long=" + std::string(1 << 20, 'v');
   Write(L"big.ini", big);
   CINIFile large;

@@ -29,7 +29,7 @@ TEST_F(ResourceModuleTest, ZeroHandlesResolveToTheProgram) {
   CResourceModule both(nullptr, nullptr);
   EXPECT_EQ(both.GetModule(), self);
   EXPECT_EQ(both.GetFallbackModule(), self);
-  CResourceModule one((HMODULE)nullptr);
+  CResourceModule one((HMODULE) nullptr);
   EXPECT_EQ(one.GetModule(), self);
   EXPECT_FALSE(one.HasFallbackModule());
   one.SetFallbackModule(nullptr);

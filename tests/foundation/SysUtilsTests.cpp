@@ -33,10 +33,8 @@ void DeleteTree(const std::wstring& folder) {
       std::wstring name(data.cFileName);
       if (name == L"." || name == L"..") continue;
       std::wstring path = folder + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        DeleteTree(path);
-      else
-        DeleteFileW(LongForm(path).c_str());
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) DeleteTree(path);
+      else DeleteFileW(LongForm(path).c_str());
     } while (FindNextFileW(h, &data));
     FindClose(h);
   }
@@ -166,12 +164,9 @@ TEST(Paths, GetFolderOfPath) {
     const wchar_t* path;
     const wchar_t* folder;
   } cases[] = {
-      {L"C:\\file.txt", L"C:"},
-      {L"C:\\work\\sub\\file.txt", L"C:\\work\\sub"},
-      {L"C:\\work\\", L"C:\\work"},
-      {L"\\\\server\\share\\file", L"\\\\server\\share"},
-      {L"file.txt", L"file.txt"},
-      {L"", L""},
+      {L"C:\\file.txt", L"C:"},     {L"C:\\work\\sub\\file.txt", L"C:\\work\\sub"},
+      {L"C:\\work\\", L"C:\\work"}, {L"\\\\server\\share\\file", L"\\\\server\\share"},
+      {L"file.txt", L"file.txt"},   {L"", L""},
   };
   for (const Case& c : cases) EXPECT_EQ(GetFolderOfPath(c.path), c.folder) << c.path;
 }
@@ -209,13 +204,13 @@ TEST_F(SysUtilsFolder, IsSameFileComparesTheFilesNotTheirNames) {
     bool same;
   } cases[] = {
       {one, one, true},
-      {L"one.txt", one, true},                    // relative and full
-      {A() + L"\\ONE.TXT", one, true},           // other case
-      {B() + L"\\..\\a\\.\\one.txt", one, true},  // a detour through other folders
+      {L"one.txt", one, true},                               // relative and full
+      {A() + L"\\ONE.TXT", one, true},                       // other case
+      {B() + L"\\..\\a\\.\\one.txt", one, true},             // a detour through other folders
       {L"..\\b\\second name of one.txt", L"one.txt", true},  // a hard link
-      {shortName, one, true},                     // the link's short name
+      {shortName, one, true},                                // the link's short name
       {A() + L"\\two.txt", one, false},
-      {A(), A() + L"\\..\\a", true},             // folders have an identity too
+      {A(), A() + L"\\..\\a", true},  // folders have an identity too
       {A(), B(), false},
       {A() + L"\\missing.txt", A() + L"\\missing.txt", false},  // nothing to be the same
       {one, A() + L"\\missing.txt", false},
@@ -231,16 +226,16 @@ TEST_F(SysUtilsFolder, IsSameFileComparesTheFilesNotTheirNames) {
 
 TEST(DLLLoader, LoadsAndFindsProcedures) {
   CDLLLoader loader(L"kernel32.dll");
-  ASSERT_NE(loader.GetHandle(), (HMODULE)nullptr);
+  ASSERT_NE(loader.GetHandle(), (HMODULE) nullptr);
   EXPECT_EQ(loader.GetHandle(), GetModuleHandleW(L"kernel32.dll"));
   EXPECT_EQ(loader.GetProc("GetTickCount"),
             GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount"));
-  EXPECT_EQ(loader.GetProc("NoSuchProcedureAnywhere"), (FARPROC)nullptr);
+  EXPECT_EQ(loader.GetProc("NoSuchProcedureAnywhere"), (FARPROC) nullptr);
 
   EXPECT_FALSE(loader.Load(L"QuorvelNoSuchModule.dll"));
-  EXPECT_EQ(loader.GetHandle(), (HMODULE)nullptr);
-  EXPECT_EQ(loader.GetProc("GetTickCount"), (FARPROC)nullptr);
-  EXPECT_EQ(loader.GetProc(WORD(1)), (FARPROC)nullptr);
+  EXPECT_EQ(loader.GetHandle(), (HMODULE) nullptr);
+  EXPECT_EQ(loader.GetProc("GetTickCount"), (FARPROC) nullptr);
+  EXPECT_EQ(loader.GetProc(WORD(1)), (FARPROC) nullptr);
   EXPECT_FALSE(loader.Load(nullptr));
 }
 
@@ -265,7 +260,7 @@ TEST(DLLLoader, FreesWhatItHolds) {
   CDLLLoader loader(kSpareModule);
   loader.Free();
   EXPECT_FALSE(SpareLoaded());
-  EXPECT_EQ(loader.GetHandle(), (HMODULE)nullptr);
+  EXPECT_EQ(loader.GetHandle(), (HMODULE) nullptr);
 }
 
 std::vector<std::wstring> Sorted(std::vector<std::wstring> list) {
@@ -310,17 +305,28 @@ TEST(WindowsVersion, Classification) {
     const wchar_t* servicePack;
     int32_t code;
   } cases[] = {
-      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L"", 0},      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" A", 0},
-      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" B", 1},    {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" C", 1},
-      {VER_PLATFORM_WIN32_WINDOWS, 4, 10, L"", 2},     {VER_PLATFORM_WIN32_WINDOWS, 4, 10, L" A", 3},
-      {VER_PLATFORM_WIN32_WINDOWS, 4, 90, L"", 4},     {VER_PLATFORM_WIN32_WINDOWS, 4, 3, L"", 0},
-      {VER_PLATFORM_WIN32_WINDOWS, 3, 95, L"", 0},     {VER_PLATFORM_WIN32_WINDOWS, 5, 0, L"", 12},
-      {VER_PLATFORM_WIN32s, 3, 10, L"", 0},            {VER_PLATFORM_WIN32_NT, 3, 51, L"", 5},
-      {VER_PLATFORM_WIN32_NT, 4, 0, L"Service Pack 6", 6}, {VER_PLATFORM_WIN32_NT, 5, 0, L"", 7},
-      {VER_PLATFORM_WIN32_NT, 5, 1, L"", 8},           {VER_PLATFORM_WIN32_NT, 5, 2, L"", 9},
-      {VER_PLATFORM_WIN32_NT, 5, 3, L"", 12},          {VER_PLATFORM_WIN32_NT, 6, 0, L"", 10},
-      {VER_PLATFORM_WIN32_NT, 6, 1, L"Service Pack 1", 11}, {VER_PLATFORM_WIN32_NT, 6, 2, L"", 12},
-      {VER_PLATFORM_WIN32_NT, 6, 3, L"", 12},          {VER_PLATFORM_WIN32_NT, 10, 0, L"", 12},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L"", 0},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" A", 0},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" B", 1},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, L" C", 1},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 10, L"", 2},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 10, L" A", 3},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 90, L"", 4},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 3, L"", 0},
+      {VER_PLATFORM_WIN32_WINDOWS, 3, 95, L"", 0},
+      {VER_PLATFORM_WIN32_WINDOWS, 5, 0, L"", 12},
+      {VER_PLATFORM_WIN32s, 3, 10, L"", 0},
+      {VER_PLATFORM_WIN32_NT, 3, 51, L"", 5},
+      {VER_PLATFORM_WIN32_NT, 4, 0, L"Service Pack 6", 6},
+      {VER_PLATFORM_WIN32_NT, 5, 0, L"", 7},
+      {VER_PLATFORM_WIN32_NT, 5, 1, L"", 8},
+      {VER_PLATFORM_WIN32_NT, 5, 2, L"", 9},
+      {VER_PLATFORM_WIN32_NT, 5, 3, L"", 12},
+      {VER_PLATFORM_WIN32_NT, 6, 0, L"", 10},
+      {VER_PLATFORM_WIN32_NT, 6, 1, L"Service Pack 1", 11},
+      {VER_PLATFORM_WIN32_NT, 6, 2, L"", 12},
+      {VER_PLATFORM_WIN32_NT, 6, 3, L"", 12},
+      {VER_PLATFORM_WIN32_NT, 10, 0, L"", 12},
   };
   for (const Case& c : cases) {
     OSVERSIONINFOW info;
@@ -352,8 +358,8 @@ TEST(DigitSet, FormatShort) {
     uint32_t width;
     const wchar_t* text;
   } cases[] = {
-      {7, 3, L"007"},   {-7, 3, L"-007"},  {-32768, 1, L"-32768"}, {32767, 1, L"32767"},
-      {-1, 1, L"-1"},   {0, 1, L"0"},      {0, 0, L"0"},           {5, 2, L"05"},
+      {7, 3, L"007"},   {-7, 3, L"-007"}, {-32768, 1, L"-32768"}, {32767, 1, L"32767"},
+      {-1, 1, L"-1"},   {0, 1, L"0"},     {0, 0, L"0"},           {5, 2, L"05"},
       {123, 2, L"123"}, {-12, 0, L"-12"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatShort(g_DecimalDigits, c.value, c.width), c.text);

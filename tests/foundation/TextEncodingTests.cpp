@@ -26,8 +26,11 @@ TEST(TextEncodingRecord, Constructors) {
     uint32_t type;
     bool withBom;
     uint32_t bomLength;
-  } cases[] = {{kEncodingAscii, true, 0}, {kEncodingUtf8, true, 3}, {kEncodingUtf8, false, 0},
-               {kEncodingUtf16, true, 2}, {kEncodingUtf16BE, true, 2}};
+  } cases[] = {{kEncodingAscii, true, 0},
+               {kEncodingUtf8, true, 3},
+               {kEncodingUtf8, false, 0},
+               {kEncodingUtf16, true, 2},
+               {kEncodingUtf16BE, true, 2}};
   for (const Case& c : cases) {
     CTextEncoding e(c.type, c.withBom);
     EXPECT_EQ(e.type, c.type);
@@ -190,7 +193,7 @@ TEST(TextEncodingDecode, Cases) {
       {Bytes({0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9}), 1, 3, L"A\u00E9"},
       {Bytes({0xF0, 0x9F, 0x98, 0x80}), 1, 0, L"\U0001F600"},
       {Bytes({0x41, 0xFF, 0x42}), 1, 0, L"A\uFFFDB"},  // invalid UTF-8 is replaced
-      {Bytes({0x41, 0x00, 0x42}), 2, 0, L"A"},          // a last odd byte is ignored
+      {Bytes({0x41, 0x00, 0x42}), 2, 0, L"A"},         // a last odd byte is ignored
       {Bytes({0x00, 0x41, 0x00, 0x42}), 3, 0, L"AB"},
       {Bytes({0x41, 0x42}), 1, 2, L""},  // skip equal to the length
       {Bytes({0x41, 0x42}), 2, 5, L""},
@@ -221,7 +224,11 @@ TEST(TextEncodingDecode, RecordSkipsItsMark) {
 
 TEST(TextEncodingDecode, LengthMinusOneStopsAtTheTerminator) {
   EXPECT_EQ(MultiByteToWide("ab\0c", -1, kEncodingUtf8).text, L"ab");
-  EXPECT_EQ(MultiByteToWide("\xEF\xBB\xBF" "ab", -1, kEncodingUtf8, 3).text, L"ab");
+  EXPECT_EQ(MultiByteToWide("\xEF\xBB\xBF"
+                            "ab",
+                            -1, kEncodingUtf8, 3)
+                .text,
+            L"ab");
   // Wide data ends at a NUL unit, counted from the skipped start.
   std::string le = Bytes({0xFF, 0xFE, 'A', 0x00, 0x00, 'B', 0x00, 0x00});
   EXPECT_EQ(MultiByteToWide(le.c_str(), -1, kEncodingUtf16, 2).text, std::wstring(L"A\u4200"));
@@ -246,9 +253,9 @@ TEST(TextEncodingDecode, RoundTrips) {
   // Every unit survives UTF-16 big-endian, whatever its bytes.
   std::wstring units;
   for (int u = 1; u < 0x10000; u += 7) units += wchar_t(u);
-  EXPECT_EQ(MultiByteToWide(WideToMultiByte(units, kEncodingUtf16BE, false).bytes,
-                            kEncodingUtf16BE).text,
-            units);
+  EXPECT_EQ(
+      MultiByteToWide(WideToMultiByte(units, kEncodingUtf16BE, false).bytes, kEncodingUtf16BE).text,
+      units);
 }
 
 // The ANSI code page is the thread's: with a double-byte one, a lead byte without its

@@ -33,7 +33,8 @@ TEST(WholeFile, Reads) {
       {L"bytes.bin", 2, true, BYTES("a\0b\xFF\0\0")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)) << " +" << c.padding);
+    SCOPED_TRACE(testing::Message()
+                 << std::string(c.name, c.name + wcslen(c.name)) << " +" << c.padding);
     std::string bytes = "stale";
     EXPECT_EQ(ReadWholeFile(folder.Path(c.name), bytes, c.padding), c.ok);
     EXPECT_EQ(bytes, c.bytes);
@@ -43,7 +44,14 @@ TEST(WholeFile, Reads) {
 // Each write starts from one state of the folder; a failed one leaves the old file as it was
 // and nothing beside it.
 TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
-  enum Before { Nothing, OldFile, ReadOnlyOldFile, TemporaryNameTaken, TargetIsAFolder, NoSuchFolder };
+  enum Before {
+    Nothing,
+    OldFile,
+    ReadOnlyOldFile,
+    TemporaryNameTaken,
+    TargetIsAFolder,
+    NoSuchFolder
+  };
   struct Case {
     const char* name;
     Before before;
@@ -53,7 +61,11 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
   } cases[] = {
       {"new file", Nothing, {"new"}, kFileReplaced, "new"},
       {"longer old file", OldFile, {"n"}, kFileReplaced, "n"},
-      {"pieces in order, empty ones too", Nothing, {"ab", "", BYTES("\0c")}, kFileReplaced, BYTES("ab\0c")},
+      {"pieces in order, empty ones too",
+       Nothing,
+       {"ab", "", BYTES("\0c")},
+       kFileReplaced,
+       BYTES("ab\0c")},
       {"no bytes at all", OldFile, {}, kFileReplaced, ""},
       {"read-only target", ReadOnlyOldFile, {"new"}, kFileNotCreated, "old contents"},
       {"temporary name taken", TemporaryNameTaken, {"new"}, kFileNotCreated, "old contents"},
@@ -67,10 +79,12 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
     if (c.before == OldFile || c.before == ReadOnlyOldFile || c.before == TemporaryNameTaken)
       folder.Write(L"t.txt", "old contents");
     if (c.before == ReadOnlyOldFile) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
-    if (c.before == TemporaryNameTaken) CreateDirectoryW(WholeFileTemporaryPath(target).c_str(), nullptr);
+    if (c.before == TemporaryNameTaken)
+      CreateDirectoryW(WholeFileTemporaryPath(target).c_str(), nullptr);
     if (c.before == TargetIsAFolder) CreateDirectoryW(target.c_str(), nullptr);
     std::vector<CFilePiece> pieces;
-    for (const std::string& piece : c.pieces) pieces.push_back(CFilePiece{piece.data(), piece.size()});
+    for (const std::string& piece : c.pieces)
+      pieces.push_back(CFilePiece{piece.data(), piece.size()});
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(ReplaceWholeFile(target, pieces.data(), pieces.size()), c.result);
     if (c.result != kFileReplaced) {
@@ -82,7 +96,8 @@ TEST(WholeFile, ReplacesOnlyAfterACompleteWrite) {
     if (c.before == TemporaryNameTaken) RemoveDirectoryW(WholeFileTemporaryPath(target).c_str());
     // Nothing beside the target: the file (a folder where one stood; nothing in a missing folder).
     std::vector<std::wstring> expected;
-    if (c.before != NoSuchFolder) expected.push_back(c.before == TargetIsAFolder ? L"t.txt\\" : L"t.txt");
+    if (c.before != NoSuchFolder)
+      expected.push_back(c.before == TargetIsAFolder ? L"t.txt\\" : L"t.txt");
     EXPECT_TRUE(FolderEntries(folder.Path()) == expected);
   }
 }

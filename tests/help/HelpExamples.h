@@ -13,8 +13,8 @@
 namespace NQuorvelHelp {
 
 struct CHelpExample {
-  std::wstring page;     // the page's path below the help folder, with "/"
-  int number = 0;        // counted from 1 within the page
+  std::wstring page;  // the page's path below the help folder, with "/"
+  int number = 0;     // counted from 1 within the page
   std::vector<NQuorvelFixtures::CFixtureSection> sections;
   std::wstring problem;  // why the example cannot be run; empty when it can
 };

@@ -52,9 +52,12 @@ std::vector<CHelpExample> AllExamples() {
 std::string ExampleName(const testing::TestParamInfo<CHelpExample>& info) {
   std::string name;
   std::wstring page = info.param.page;
-  if (page.size() > 5 && page.compare(page.size() - 5, 5, L".html") == 0) page.resize(page.size() - 5);
+  if (page.size() > 5 && page.compare(page.size() - 5, 5, L".html") == 0)
+    page.resize(page.size() - 5);
   for (wchar_t c : page)
-    name += ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) ? char(c) : '_';
+    name += ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
+                ? char(c)
+                : '_';
   return name + "_" + std::to_string(info.param.number);
 }
 
@@ -91,7 +94,8 @@ std::set<std::wstring> AllIds() {
   std::set<std::wstring> ids;
   for (const CHelpPage& page : ReadPages()) {
     const std::wstring key = L" id=\"";
-    for (size_t at = page.text.find(key); at != std::wstring::npos; at = page.text.find(key, at + 1)) {
+    for (size_t at = page.text.find(key); at != std::wstring::npos;
+         at = page.text.find(key, at + 1)) {
       size_t from = at + key.size();
       size_t end = page.text.find(L'"', from);
       if (end != std::wstring::npos) ids.insert(page.text.substr(from, end - from));
@@ -110,7 +114,9 @@ void ExpectSections(const wchar_t* (*nameAt)(size_t), const std::wstring& prefix
   EXPECT_EQ(count, expected);
 }
 
-TEST(HelpPages, DescribeEveryBuiltInFunction) { ExpectSections(NQuorvel::BuiltInFunctionName, L"fn-", 33); }
+TEST(HelpPages, DescribeEveryBuiltInFunction) {
+  ExpectSections(NQuorvel::BuiltInFunctionName, L"fn-", 33);
+}
 
 TEST(HelpPages, DescribeEveryFormat) { ExpectSections(NQuorvel::FormatKeyword, L"fmt-", 14); }
 
@@ -118,10 +124,13 @@ TEST(HelpPages, DescribeEveryFormat) { ExpectSections(NQuorvel::FormatKeyword, L
 TEST(HelpExampleMarkup, ReadsSectionsAsTheConventionSays) {
   std::vector<CHelpExample> found = NQuorvelHelp::FindExamples(
       L"p.html",
-      L"<p>x</p><div class=\"example\">\n<pre class=\"file\" data-name=\"a.csv\">\nx,&quot;y&quot;\n</pre>\n"
-      L"<pre class=\"params\">t=A\\tB</pre><pre class=\"template\">\n&lt;#use param:t#&gt; &amp;&#35;&#x41;</pre>"
+      L"<p>x</p><div class=\"example\">\n<pre class=\"file\" "
+      L"data-name=\"a.csv\">\nx,&quot;y&quot;\n</pre>\n"
+      L"<pre class=\"params\">t=A\\tB</pre><pre class=\"template\">\n&lt;#use param:t#&gt; "
+      L"&amp;&#35;&#x41;</pre>"
       L"<pre class=\"output\">A\tB &amp;A</pre></div>"
-      L"<div class=\"example\"><pre class=\"template\">x</pre><pre class=\"error\">a\\u0041</pre></div>");
+      L"<div class=\"example\"><pre class=\"template\">x</pre><pre "
+      L"class=\"error\">a\\u0041</pre></div>");
   ASSERT_EQ(found.size(), 2u);
   ASSERT_TRUE(found[0].problem.empty());
   ASSERT_EQ(found[0].sections.size(), 4u);
@@ -138,8 +147,10 @@ TEST(HelpExampleMarkup, RejectsWhatCannotBeRun) {
       L"<div class=\"example\"><pre class=\"template\">x</pre></div>",  // no outcome
       L"<div class=\"example\"><pre class=\"template\">x</pre><pre class=\"output\">a</pre>"
       L"<pre class=\"error\">b</pre></div>",  // both outcomes
-      L"<div class=\"example\"><pre class=\"template\"><b>x</b></pre><pre class=\"output\">x</pre></div>",
-      L"<div class=\"example\"><pre class=\"template\">&nbsp;</pre><pre class=\"output\">x</pre></div>",
+      L"<div class=\"example\"><pre class=\"template\"><b>x</b></pre><pre "
+      L"class=\"output\">x</pre></div>",
+      L"<div class=\"example\"><pre class=\"template\">&nbsp;</pre><pre "
+      L"class=\"output\">x</pre></div>",
       L"<div class=\"example\"><pre class=\"file\">x</pre><pre class=\"template\">x</pre>"
       L"<pre class=\"output\">x</pre></div>",  // file without a name
       L"<div class=\"example\"><pre class=\"code\">x</pre><pre class=\"template\">x</pre>"

@@ -95,7 +95,8 @@ std::wstring ControlText(HWND h) {
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return std::string();
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(size, '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr, nullptr);
   return out;
@@ -106,8 +107,8 @@ bool Append(const std::wstring& file, const std::string& bytes) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
+  bool ok =
+      WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(h);
   return ok;
 }
@@ -117,9 +118,9 @@ int ButtonId(const std::wstring& name) {
   static const struct {
     const wchar_t* name;
     int id;
-  } kNames[] = {{L"default", 0}, {L"none", -1}, {L"ok", IDOK}, {L"cancel", IDCANCEL},
-                {L"abort", IDABORT}, {L"retry", IDRETRY}, {L"ignore", IDIGNORE},
-                {L"yes", IDYES}, {L"no", IDNO}};
+  } kNames[] = {{L"default", 0},       {L"none", -1},       {L"ok", IDOK},
+                {L"cancel", IDCANCEL}, {L"abort", IDABORT}, {L"retry", IDRETRY},
+                {L"ignore", IDIGNORE}, {L"yes", IDYES},     {L"no", IDNO}};
   for (const auto& n : kNames)
     if (EqualsAZ(name, n.name)) return n.id;
   wchar_t* end = nullptr;
@@ -133,8 +134,7 @@ void Press(HWND box, int id) {
     if (SendMessageTimeoutW(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) &&
         HIWORD(answer) == DC_HASDEFID && GetDlgItem(box, LOWORD(answer)))
       id = LOWORD(answer);
-    else
-      id = IDOK;
+    else id = IDOK;
   }
   HWND button = GetDlgItem(box, id);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
@@ -150,19 +150,16 @@ int main() {
   std::wstring closeClass;  // empty: close no window
   for (int i = 1; argv && i < argc; ++i) {
     std::wstring arg = argv[i];
-    if (arg.compare(0, 7, L"--stop=") == 0)
-      stopFile = arg.substr(7);
-    else if (arg.compare(0, 6, L"--exe=") == 0)
-      g_Exe = arg.substr(6);
-    else if (arg.compare(0, 8, L"--close=") == 0)
-      closeClass = arg.substr(8);
-    else
-      positional.push_back(arg);
+    if (arg.compare(0, 7, L"--stop=") == 0) stopFile = arg.substr(7);
+    else if (arg.compare(0, 6, L"--exe=") == 0) g_Exe = arg.substr(6);
+    else if (arg.compare(0, 8, L"--close=") == 0) closeClass = arg.substr(8);
+    else positional.push_back(arg);
   }
   if (argv) LocalFree(argv);
   if (positional.size() < 3 || positional.size() > 4) {
-    fprintf(stderr, "usage: BoxHelper OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME]"
-                    " [--close=CLASS]\n");
+    fprintf(stderr,
+            "usage: BoxHelper OUTFILE TIMEOUT_MS COUNT [BUTTON] [--stop=FILE] [--exe=NAME]"
+            " [--close=CLASS]\n");
     return 2;
   }
   const std::wstring outFile = positional[0];
@@ -185,8 +182,7 @@ int main() {
   std::set<HWND> handled;
   long answered = 0;
   while (answered < count) {
-    if (!stopFile.empty() && GetFileAttributesW(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES)
-      break;
+    if (!stopFile.empty() && GetFileAttributesW(stopFile.c_str()) != INVALID_FILE_ATTRIBUTES) break;
     if (GetTickCount64() > deadline) break;
     std::vector<HWND> boxes;
     EnumWindows(CollectBoxes, reinterpret_cast<LPARAM>(&boxes));
@@ -196,8 +192,8 @@ int main() {
       int length = GetWindowTextLengthW(box);
       std::vector<wchar_t> caption(length + 1, L'\0');
       GetWindowTextW(box, caption.data(), length + 1);
-      std::string record = "caption=" + Utf8(caption.data()) + "\ntext=" +
-                           Utf8(ControlText(GetDlgItem(box, 0xFFFF))) + "\n";
+      std::string record = "caption=" + Utf8(caption.data()) +
+                           "\ntext=" + Utf8(ControlText(GetDlgItem(box, 0xFFFF))) + "\n";
       if (!Append(outFile, record)) return 2;
       if (button != -1) Press(box, button);
       ++answered;

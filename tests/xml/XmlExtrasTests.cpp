@@ -262,7 +262,7 @@ TEST_F(XmlExtras, UpdateTextsAndClears) {
 TEST_F(XmlExtras, MoveChildren) {
   CXmlNode r = CXmlNode::ParseText(L"<r><a/><b/><c/></r>");
   EXPECT_STREQ(r.AddChildNode(r.GetChild(0)).GetName(), L"a");
-  EXPECT_EQ(Dump(r), L"r{b,c,a}");  // to its own parent's end: behind its last sibling
+  EXPECT_EQ(Dump(r), L"r{b,c,a}");   // to its own parent's end: behind its last sibling
   r.AddChildNode(r.GetChild(0), 2);  // to a later position: before the item now there
   EXPECT_EQ(Dump(r), L"r{c,b,a}");
   r.AddChildNode(r.GetChild(2), 0);
@@ -496,9 +496,10 @@ TEST_F(XmlExtras, Base64Encode) {
       const unsigned char* decoded = base64.Decode(text.c_str(), &length, &code);
       EXPECT_EQ(code, 0) << count;
       ASSERT_EQ(length, count);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded ? decoded : (const unsigned char*)""),
-                            size_t(length)),
-                bytes);
+      EXPECT_EQ(
+          std::string(reinterpret_cast<const char*>(decoded ? decoded : (const unsigned char*)""),
+                      size_t(length)),
+          bytes);
     }
   }
 }

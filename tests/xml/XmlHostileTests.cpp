@@ -36,7 +36,7 @@ TEST_F(XmlHostile, TextsCutOffAtTheEnd) {
       {L"<a><Script>x", 7, 12},
       {L"<a b=\"x", 1, 8},  // a quote that never closes starts a text: the value is "x
       {L"<a b='", 1, 7},
-      {L"<a b=", 1, 6},      // the text ends in the start tag
+      {L"<a b=", 1, 6},  // the text ends in the start tag
       {L"<a b", 1, 5},
       {L"<a><", 4, 5},
       {L"<a></", 5, 6},
@@ -126,8 +126,11 @@ TEST_F(XmlHostile, OddUnits) {
   EXPECT_EQ(Dump(node), L"a{'x'}");
 
   std::wstring odd;
-  for (wchar_t c : {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0xFFFE), wchar_t(0xFEFF), wchar_t(0xDC00)}) odd += c;
-  text = L"<a" + odd + L" b" + odd + L"=\"" + odd + L"\">" + odd + L"<![CDATA[" + odd + L"]]></a" + odd + L">";
+  for (wchar_t c :
+       {wchar_t(0xD800), wchar_t(0xDFFF), wchar_t(0xFFFE), wchar_t(0xFEFF), wchar_t(0xDC00)})
+    odd += c;
+  text = L"<a" + odd + L" b" + odd + L"=\"" + odd + L"\">" + odd + L"<![CDATA[" + odd + L"]]></a" +
+         odd + L">";
   node = CXmlNode::ParseText(text.c_str(), nullptr, &result);
   ASSERT_EQ(result.errorCode, 0);
   std::wstring written = WriteText(node, false);

@@ -170,8 +170,7 @@ TEST_F(XmlParse, Trees) {
       {L"<a>&lt;&#65;&#x42;&AMP;&Quot;&apos;&gt;</a>", 0, L"a{'<AB&\"'>'}"},
       {L"<a><![CDATA[x<y]]></a>", 0, L"a{<![CDATA[|x<y|]]>}"},
       {L"<!DOCTYPE html><html/>", 0, L"#{<!DOCTYPE| html|>,html}"},
-      {L"<!DOCTYPE d [<!ENTITY e 'v'>]><d/>",
-       0, L"#{<!DOCTYPE| d [<!ENTITY e 'v'>|]>,d}"},
+      {L"<!DOCTYPE d [<!ENTITY e 'v'>]><d/>", 0, L"#{<!DOCTYPE| d [<!ENTITY e 'v'>|]>,d}"},
       {L"<a><pre>x</pre><PRE><b>raw</b></PRE></a>", 0, L"a{pre{'x'},<PRE>|<b>raw</b>|</PRE>}"},
       {L"<a><Script>if (a<b) x();</Script></a>", 0, L"a{<Script>|if (a<b) x();|</Script>}"},
       {L"<A><b></B></a>", 0, L"A{b}"},  // end tags match without regard to case
@@ -237,7 +236,7 @@ TEST_F(XmlParse, NestingLimit) {
   int length = 0;
   wchar_t* text = CXmlNode::CreateXmlText(node, false, &length);
   EXPECT_EQ(std::wstring(text, size_t(length)), Repeat(L"<a>", XmlMaxNestingDepth - 1) + L"<a/>" +
-                                                   Repeat(L"</a>", XmlMaxNestingDepth - 1));
+                                                    Repeat(L"</a>", XmlMaxNestingDepth - 1));
   FreeXmlText(text);
   node.Release();
 
@@ -296,10 +295,12 @@ namespace {
 // and parses again; nothing crashes and nothing leaks.
 TEST_F(XmlParse, RandomMalformedInputs) {
   const wchar_t* const fragments[] = {
-      L"<", L">", L"/", L"=", L"'", L"\"", L"a", L"b", L" ", L"\n", L"\r", L"&", L"&amp;", L"&#",
-      L"&#x", L"41", L";", L"<!--", L"-->", L"<![CDATA[", L"]]>", L"<!DOCTYPE", L"]>", L"<?",
-      L"?>", L"</", L"/>", L"<PRE>", L"</PRE>", L"<Script>", L"</Script>", L"&#x1F600;", L"<a>",
-      L"</a>", L"<b x='1'>", L"</b>", L"?", L"[", L"\u00E9",
+      L"<",         L">",        L"/",         L"=",         L"'",   L"\"",        L"a",
+      L"b",         L" ",        L"\n",        L"\r",        L"&",   L"&amp;",     L"&#",
+      L"&#x",       L"41",       L";",         L"<!--",      L"-->", L"<![CDATA[", L"]]>",
+      L"<!DOCTYPE", L"]>",       L"<?",        L"?>",        L"</",  L"/>",        L"<PRE>",
+      L"</PRE>",    L"<Script>", L"</Script>", L"&#x1F600;", L"<a>", L"</a>",      L"<b x='1'>",
+      L"</b>",      L"?",        L"[",         L"\u00E9",
   };
   const int fragmentCount = int(sizeof(fragments) / sizeof(fragments[0]));
   unsigned seed = 12345;

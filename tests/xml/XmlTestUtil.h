@@ -32,7 +32,8 @@ inline std::wstring Dump(const CXmlNode& node) {
       if (item.kind == XmlItemText) {
         s += std::wstring(L"'") + item.text + L"'";
       } else if (item.kind == XmlItemClear) {
-        s += std::wstring(item.clear.openTag) + L"|" + item.clear.value + L"|" + item.clear.closeTag;
+        s +=
+            std::wstring(item.clear.openTag) + L"|" + item.clear.value + L"|" + item.clear.closeTag;
       } else if (item.kind == XmlItemChild) {
         s += Dump(item.child);
       } else {

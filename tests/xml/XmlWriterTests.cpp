@@ -174,9 +174,9 @@ TEST_F(XmlWrite, DeepTreesWithoutRecursion) {
   std::wstring indented = WriteText(small, true);
   EXPECT_EQ(indented.substr(0, 8), L"<d>\n\t<d>");
   EXPECT_EQ(indented.substr(indented.size() - 11), L"\t</d>\n</d>\n");
-  EXPECT_NE(indented.find(std::wstring(2000, L'\t') + L"<d/>\n" + std::wstring(1999, L'\t') +
-                          L"</d>\n"),
-            std::wstring::npos);
+  EXPECT_NE(
+      indented.find(std::wstring(2000, L'\t') + L"<d/>\n" + std::wstring(1999, L'\t') + L"</d>\n"),
+      std::wstring::npos);
 }
 
 TEST_F(XmlWrite, EntityEncoding) {
