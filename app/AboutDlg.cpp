@@ -100,14 +100,9 @@ bool CAboutDlg::OnCommand(CDialogCommandEvent& event) {
 
 bool CAboutDlg::OnMessage(CDialogMessageEvent& event) {
   switch (event.msg) {
-    case WM_CLOSE:
-      Close();
-      return true;
-    case WM_HELP:
-      ShowHelpTopic(event.hwnd, kHelpTopic);
-      return true;
-    default:
-      return false;
+    case WM_CLOSE: Close(); return true;
+    case WM_HELP: ShowHelpTopic(event.hwnd, kHelpTopic); return true;
+    default: return false;
   }
 }
 

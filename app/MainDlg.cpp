@@ -70,29 +70,14 @@ void CMainDlg::PlaceAtStoredPosition() {
 
 bool CMainDlg::OnCommand(CDialogCommandEvent& event) {
   switch (event.id) {
-    case IDC_MAIN_EXIT:
-      CloseAndSave(kClose);
-      return true;
-    case IDM_EDIT_SETTINGS:
-      ShowSettingsDialog(event.hwnd);
-      return true;
-    case IDM_HELP_WINDOW:
-      ShowHelpTopic(event.hwnd, kTopicMainWindow);
-      return true;
-    case IDM_HELP_INTRODUCTION:
-      ShowHelpTopic(event.hwnd, kTopicIntroduction);
-      return true;
-    case IDM_ABOUT:
-      ShowAboutBox(event.hwnd);
-      return true;
-    case IDM_SUPPORT:
-      ShowHelpTopic(event.hwnd, kTopicSupport);
-      return true;
-    case IDM_CHECK_UPDATES:
-      OpenUpdatePage(event.hwnd, L"menu");
-      return true;
-    default:
-      return false;  // Escape's IDCANCEL among them: it does nothing here
+    case IDC_MAIN_EXIT: CloseAndSave(kClose); return true;
+    case IDM_EDIT_SETTINGS: ShowSettingsDialog(event.hwnd); return true;
+    case IDM_HELP_WINDOW: ShowHelpTopic(event.hwnd, kTopicMainWindow); return true;
+    case IDM_HELP_INTRODUCTION: ShowHelpTopic(event.hwnd, kTopicIntroduction); return true;
+    case IDM_ABOUT: ShowAboutBox(event.hwnd); return true;
+    case IDM_SUPPORT: ShowHelpTopic(event.hwnd, kTopicSupport); return true;
+    case IDM_CHECK_UPDATES: OpenUpdatePage(event.hwnd, L"menu"); return true;
+    default: return false;  // Escape's IDCANCEL among them: it does nothing here
   }
 }
 
@@ -111,13 +96,9 @@ bool CMainDlg::OnMessage(CDialogMessageEvent& event) {
     case WM_CLOSE:  // the close box, Alt+F4 and the system menu
       CloseAndSave(kClose);
       return true;
-    case WM_ENDSESSION:
-      return OnEndSession(event);
-    case WM_HELP:
-      ShowHelpTopic(event.hwnd, kTopicMainWindow);
-      return true;
-    default:
-      return false;
+    case WM_ENDSESSION: return OnEndSession(event);
+    case WM_HELP: ShowHelpTopic(event.hwnd, kTopicMainWindow); return true;
+    default: return false;
   }
 }
 

@@ -130,27 +130,19 @@ bool CSettingsDlg::OnCommand(CDialogCommandEvent& event) {
     case IDC_SETTINGS_APPLY:
       if (m_Dirty) ApplySettings(GetSelectedModule(), event.hwnd, false);
       return true;
-    case IDCANCEL:
-      Close();
-      return true;
+    case IDCANCEL: Close(); return true;
     case IDC_SETTINGS_LANGUAGE:
       if (event.code == CBN_SELCHANGE) SetDirty(true);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 bool CSettingsDlg::OnMessage(CDialogMessageEvent& event) {
   switch (event.msg) {
-    case WM_CLOSE:
-      Close();
-      return true;
-    case WM_HELP:
-      ShowHelpTopic(event.hwnd, kHelpTopic);
-      return true;
-    default:
-      return false;
+    case WM_CLOSE: Close(); return true;
+    case WM_HELP: ShowHelpTopic(event.hwnd, kHelpTopic); return true;
+    default: return false;
   }
 }
 

@@ -286,8 +286,7 @@ void CDialogWindow::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam, bool& handl
       HandleInitDialog(handled, result);
       fireMessage = false;
       break;
-    default:
-      break;
+    default: break;
   }
   if (fireMessage) {
     CDialogMessageEvent event(m_hWnd, msg, wParam, lParam, preset);

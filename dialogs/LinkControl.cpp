@@ -72,12 +72,8 @@ void CLinkControl::OnMessage(CMessage& message) {
 
 void CLinkControl::OnControlMessage(CMessage& message) {
   switch (message.msg) {
-    case WM_SETCURSOR:
-      SetCursor(g_HandCursor.Get());
-      break;
-    case WM_LBUTTONUP:
-      Click();
-      break;
+    case WM_SETCURSOR: SetCursor(g_HandCursor.Get()); break;
+    case WM_LBUTTONUP: Click(); break;
     case WM_KEYUP:
       if (message.wParam == VK_SPACE) Click();
       else message.handled = false;
@@ -92,12 +88,8 @@ void CLinkControl::OnControlMessage(CMessage& message) {
       InvalidateRect(m_hControl, nullptr, TRUE);
       break;
     case WM_PAINT:
-    case WM_PRINTCLIENT:
-      Paint(message);
-      break;
-    default:
-      message.handled = false;
-      break;
+    case WM_PRINTCLIENT: Paint(message); break;
+    default: message.handled = false; break;
   }
 }
 
@@ -149,14 +141,9 @@ void CLinkControl::DrawFocusMark(HDC dc) {
   SelectObject(dc, oldFont);
   LONG width = mark.right - mark.left;
   switch (style & SS_TYPEMASK) {
-    case SS_CENTER:
-      mark.left = client.left + (client.right - client.left - width) / 2;
-      break;
-    case SS_RIGHT:
-      mark.left = client.right - width;
-      break;
-    default:
-      break;
+    case SS_CENTER: mark.left = client.left + (client.right - client.left - width) / 2; break;
+    case SS_RIGHT: mark.left = client.right - width; break;
+    default: break;
   }
   mark.right = mark.left + width;
   InflateRect(&mark, 1, 0);

@@ -142,18 +142,14 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
   result.clear();
   if (CheckGivenAndValued(function, argument, displayName, allowFlag, error)) return error;
   switch (argument->type) {
-    case PartQuoted:
-      result = argument->value;
-      break;
+    case PartQuoted: result = argument->value; break;
     case PartQualifier: {
       CParam* found = nullptr;
       error = FindQualifiedParam(*argument, context, found);
       if (found) result = found->GetValue();
       break;
     }
-    case PartContent:
-      error = EvaluateContent(*argument, context, result);
-      break;
+    case PartContent: error = EvaluateContent(*argument, context, result); break;
   }
   return error;
 }
@@ -200,9 +196,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
   target.Clear();
   if (CheckGivenAndValued(function, argument, displayName, allowFlag, error)) return error;
   switch (argument->type) {
-    case PartQuoted:
-      target.SetValue(argument->value);
-      break;
+    case PartQuoted: target.SetValue(argument->value); break;
     case PartQualifier: {
       CParam* found = nullptr;
       error = FindQualifiedParam(*argument, context, found);

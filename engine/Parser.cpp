@@ -220,18 +220,10 @@ CErrorText CParser::ParseText() {
              CErrorText()};
   for (bool going = true; going;) {
     switch (walk.state) {
-      case InContent:
-        going = ParseContent(walk);
-        break;
-      case InStatement:
-        going = ParseStatement(walk);
-        break;
-      case InArguments:
-        going = ParseArgument(walk);
-        break;
-      case AfterStatement:
-        going = EndStatement(walk);
-        break;
+      case InContent: going = ParseContent(walk); break;
+      case InStatement: going = ParseStatement(walk); break;
+      case InArguments: going = ParseArgument(walk); break;
+      case AfterStatement: going = EndStatement(walk); break;
     }
   }
   return walk.error;

@@ -91,16 +91,13 @@ bool CINISetting::GetBool(bool defaultValue) const {
     case L'F':
     case L'N':
     case L'f':
-    case L'n':
-      return false;
+    case L'n': return false;
     case L'1':
     case L'T':
     case L'Y':
     case L't':
-    case L'y':
-      return true;
-    default:
-      return defaultValue;
+    case L'y': return true;
+    default: return defaultValue;
   }
 }
 

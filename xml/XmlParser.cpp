@@ -511,12 +511,9 @@ static XmlStep ParseEndTag(XmlParseState& state, XmlToken& token) {
 
 static XmlStep ParseInsideTag(XmlParseState& state, XmlStartTag& tag, const XmlToken& token) {
   switch (tag.state) {
-    case NoNamePending:
-      return ParseTagItem(state, tag, token);
-    case NamePending:
-      return ParseAfterAttributeName(state, tag, token);
-    case ValueExpected:
-      return ParseAttributeValue(state, tag, token);
+    case NoNamePending: return ParseTagItem(state, tag, token);
+    case NamePending: return ParseAfterAttributeName(state, tag, token);
+    case ValueExpected: return ParseAttributeValue(state, tag, token);
   }
   return UnexpectedToken(state);
 }
@@ -524,14 +521,10 @@ static XmlStep ParseInsideTag(XmlParseState& state, XmlStartTag& tag, const XmlT
 static XmlStep ParseOutsideTag(XmlParseState& state, XmlStartTag& tag, XmlToken& token) {
   switch (token.kind) {
     case XmlTokenOpen:
-    case XmlTokenOpenDecl:
-      return ParseElementStart(state, tag, token);
-    case XmlTokenClearOpen:
-      return ParseClearItem(state, token);
-    case XmlTokenOpenEnd:
-      return ParseEndTag(state, token);
-    default:
-      return XmlStepGoOn;  // text, quoted text, ">", "=" and "/>" belong to the text run
+    case XmlTokenOpenDecl: return ParseElementStart(state, tag, token);
+    case XmlTokenClearOpen: return ParseClearItem(state, token);
+    case XmlTokenOpenEnd: return ParseEndTag(state, token);
+    default: return XmlStepGoOn;  // text, quoted text, ">", "=" and "/>" belong to the text run
   }
 }
 

@@ -35,12 +35,9 @@ int FindChildOccurrence(const XmlNodeRecord* record, const wchar_t* name, int oc
 
 int CountOfKind(const XmlNodeRecord* record, int kind) {
   switch (kind) {
-    case XmlItemChild:
-      return record->childCount;
-    case XmlItemText:
-      return record->textCount;
-    case XmlItemClear:
-      return record->clearCount;
+    case XmlItemChild: return record->childCount;
+    case XmlItemText: return record->textCount;
+    case XmlItemClear: return record->clearCount;
   }
   return 0;
 }
@@ -142,15 +139,9 @@ XmlContentEntry CXmlNode::EnumContents(int i) const {
   int index = XmlOrderIndex(order);
   entry.kind = XmlOrderKind(order);
   switch (entry.kind) {
-    case XmlItemChild:
-      entry.child = XmlRecordAccess::Share(m_Record->children[index]);
-      break;
-    case XmlItemText:
-      entry.text = m_Record->texts[index];
-      break;
-    case XmlItemClear:
-      entry.clear = m_Record->clears[index];
-      break;
+    case XmlItemChild: entry.child = XmlRecordAccess::Share(m_Record->children[index]); break;
+    case XmlItemText: entry.text = m_Record->texts[index]; break;
+    case XmlItemClear: entry.clear = m_Record->clears[index]; break;
   }
   return entry;
 }

@@ -37,24 +37,12 @@ struct XmlTextSink {
   void PutEncoded(const wchar_t* text) {
     for (; *text; ++text) {
       switch (*text) {
-        case L'&':
-          Put(L"&amp;");
-          break;
-        case L'<':
-          Put(L"&lt;");
-          break;
-        case L'>':
-          Put(L"&gt;");
-          break;
-        case L'"':
-          Put(L"&quot;");
-          break;
-        case L'\'':
-          Put(L"&apos;");
-          break;
-        default:
-          Put(*text);
-          break;
+        case L'&': Put(L"&amp;"); break;
+        case L'<': Put(L"&lt;"); break;
+        case L'>': Put(L"&gt;"); break;
+        case L'"': Put(L"&quot;"); break;
+        case L'\'': Put(L"&apos;"); break;
+        default: Put(*text); break;
       }
     }
   }
@@ -151,8 +139,7 @@ const XmlNodeRecord* WriteItem(WriteFrame& frame, XmlTextSink& sink) {
       if (e != -1) sink.Put(L'\n');
       break;
     }
-    case XmlItemChild:
-      return record->children[index];
+    case XmlItemChild: return record->children[index];
   }
   return nullptr;
 }

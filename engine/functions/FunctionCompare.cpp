@@ -90,26 +90,13 @@ CErrorText CFunctionCompare::EvaluateCondition(CProcessingContext& context, bool
     if (error.IsNotEmpty()) return error;
     int order = CompareTexts(what, comparand, m_pCaseSensitive != nullptr);
     switch (m_Comparison) {
-      case ComparisonIs:
-        holds = order == 0;
-        break;
-      case ComparisonIsNot:
-        holds = order != 0;
-        break;
-      case ComparisonIsLowerThan:
-        holds = order < 0;
-        break;
-      case ComparisonIsLowerThanEq:
-        holds = order <= 0;
-        break;
-      case ComparisonIsGreaterThan:
-        holds = order > 0;
-        break;
-      case ComparisonIsGreaterThanEq:
-        holds = order >= 0;
-        break;
-      default:
-        break;
+      case ComparisonIs: holds = order == 0; break;
+      case ComparisonIsNot: holds = order != 0; break;
+      case ComparisonIsLowerThan: holds = order < 0; break;
+      case ComparisonIsLowerThanEq: holds = order <= 0; break;
+      case ComparisonIsGreaterThan: holds = order > 0; break;
+      case ComparisonIsGreaterThanEq: holds = order >= 0; break;
+      default: break;
     }
   }
   result = m_pNot ? !holds : holds;

@@ -16,20 +16,11 @@ namespace {
 void AppendEscaped(const std::wstring& value, std::wstring& output) {
   for (wchar_t c : value) {
     switch (c) {
-      case L'\\':
-        output += L"\\\\";
-        break;
-      case L'\r':
-        output += L"\\r";
-        break;
-      case L'\n':
-        output += L"\\n";
-        break;
-      case L'\t':
-        output += L"\\t";
-        break;
-      default:
-        output += c;
+      case L'\\': output += L"\\\\"; break;
+      case L'\r': output += L"\\r"; break;
+      case L'\n': output += L"\\n"; break;
+      case L'\t': output += L"\\t"; break;
+      default: output += c;
     }
   }
 }

@@ -164,18 +164,12 @@ TEST(ParamNames, LookupAndUniquenessAtEverySize) {
     for (int32_t i = 0; i < size; ++i) {
       CParam* child = nullptr;
       switch (i % 4) {
-        case 0:
-          child = p.AddChild();
-          break;
-        case 1:
-          child = p.FindChildByName(L"Name" + IntToText(i), true);
-          break;
+        case 0: child = p.AddChild(); break;
+        case 1: child = p.FindChildByName(L"Name" + IntToText(i), true); break;
         case 2:
           child = p.FindChildByName(L"PARAM0" + IntToText(i), true);
           break;  // not generated form
-        default:
-          child = p.AddChild(CParamId::ForName(L"x" + IntToText(i) + L"Y"));
-          break;
+        default: child = p.AddChild(CParamId::ForName(L"x" + IntToText(i) + L"Y")); break;
       }
       child->SetValue(i);
       names.push_back(child->GetKey().name);

@@ -25,9 +25,7 @@ void Dump(const CParsePart& part, bool positions, std::wstring& out) {
     }
   };
   switch (part.type) {
-    case PartRoot:
-      list(part);
-      break;
+    case PartRoot: list(part); break;
     case PartLiteral:
       out += L"'" + part.value + L"'";
       at(part);
@@ -60,9 +58,7 @@ void Dump(const CParsePart& part, bool positions, std::wstring& out) {
       list(part);
       out += L"]";
       break;
-    default:
-      out += L"?";
-      break;
+    default: out += L"?"; break;
   }
 }
 
