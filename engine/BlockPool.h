@@ -4,12 +4,35 @@
 // such as Wine's spends a few hundred instructions per allocation). Blocks are cut from chunks
 // of 64 KB; when the last block of a pool is freed, every chunk but one goes back to the heap.
 // One thread only, like the rest of the engine.
+//
+// Checked pools (the fuzz program's, and tests): a pool whose first chunk is cut while
+// CBlockPoolChecks::enabled is set gives each record a header with the allocating call and a
+// mark, fills a freed record with a pattern and holds it back in a bounded quarantine before
+// the free list gets it; the pattern is checked when it leaves and by CheckReleasedPoolBlocks,
+// and a broken one, or a record freed twice, goes to CBlockPoolChecks::onDamage.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace NQuorvel {
+
+struct CBlockPoolChecks {
+  // Read when a pool cuts its first chunk; set it before the pools are used.
+  static inline bool enabled = false;
+  // What was damaged ("a pool record", "a pool record released twice"), the record's size,
+  // the offset of the first changed byte and the address the allocating call returns to.
+  static inline void (*onDamage)(const char* what, size_t size, size_t offset, const void* site) = nullptr;
+  static inline void (*checkers[64])() = {};
+  static inline int checkerCount = 0;
+};
+
+// Checks the quarantine of every checked pool.
+inline void CheckReleasedPoolBlocks() {
+  for (int i = 0; i < CBlockPoolChecks::checkerCount; ++i) CBlockPoolChecks::checkers[i]();
+}
 
 // A block size that is a multiple of 16 keeps the heap's alignment; one that is only a
 // multiple of 8 gives blocks aligned to 8, for objects that need no more (parameters).
@@ -25,19 +48,23 @@ public:
     ++s_Live;
     if (Node* node = s_Free) {
       s_Free = node->next;
-      return node;
+      return s_Checked ? Hand(HeaderOf(node), sizeof(Node), __builtin_return_address(0)) : node;
     }
-    if (!s_Next || size_t(s_End - s_Next) < BlockSize) NewChunk();  // throws std::bad_alloc like new
+    if (!s_Next || size_t(s_End - s_Next) < s_Stride) NewChunk();  // throws std::bad_alloc like new
     void* block = s_Next;
-    s_Next += BlockSize;
-    return block;
+    s_Next += s_Stride;
+    return s_Checked ? Hand(static_cast<CheckHeader*>(block), 0, __builtin_return_address(0)) : block;
   }
 
   static void Free(void* block) {
     if (!block) return;
-    Node* node = static_cast<Node*>(block);
-    node->next = s_Free;
-    s_Free = node;
+    if (s_Checked) {
+      if (!Quarantine(block)) return;
+    } else {
+      Node* node = static_cast<Node*>(block);
+      node->next = s_Free;
+      s_Free = node;
+    }
     if (--s_Live == 0) ReleaseChunks();
   }
 
@@ -51,19 +78,97 @@ private:
   // A chunk starts with the link to the chunk before it.
   static const size_t kHeader = 16;
   static const size_t kChunkSize = 64 * 1024;
-  static_assert(BlockSize <= kChunkSize - kHeader, "block too large for a chunk");
+  static_assert(BlockSize + 16 <= kChunkSize - kHeader, "block too large for a chunk");
+
+  // A checked record: the header, then the caller's BlockSize bytes.
+  struct CheckHeader {
+    const void* site;
+    uint64_t mark;
+  };
+  static const uint64_t kLiveMark = 0x4c4f4f5056494c45ull, kFreedMark = 0x4c4f4f5046524545ull;
+  static const unsigned char kPattern = 0xDB;
+  static const size_t kQuarantineRecords = 1024;
+
+  static CheckHeader* HeaderOf(void* block) { return static_cast<CheckHeader*>(block) - 1; }
+  static_assert(BlockSize >= sizeof(Node), "a record holds the free list's link");
+
+  // A record from the free list (its pattern checked after the link) or a fresh one (a
+  // checked chunk is cut from the pattern), marked live.
+  static void* Hand(CheckHeader* header, size_t checkFrom, const void* site) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(header + 1);
+    for (size_t i = checkFrom; i < BlockSize; ++i)
+      if (bytes[i] != kPattern) {
+        Damage("a pool record", i, bytes);
+        break;
+      }
+    header->site = site;
+    header->mark = kLiveMark;
+    return bytes;
+  }
+
+  static void Damage(const char* what, size_t offset, void* block) {
+    if (CBlockPoolChecks::onDamage) CBlockPoolChecks::onDamage(what, BlockSize, offset, HeaderOf(block)->site);
+  }
+
+  // False for a record that is not live (then nothing changes).
+  static bool Quarantine(void* block) {
+    CheckHeader* header = HeaderOf(block);
+    if (header->mark != kLiveMark) {
+      Damage(header->mark == kFreedMark ? "a pool record released twice" : "a pool record with a damaged header", 0,
+             block);
+      return false;
+    }
+    header->mark = kFreedMark;
+    std::memset(block, kPattern, BlockSize);
+    if (s_QuarantineCount == kQuarantineRecords) Unquarantine();
+    s_Quarantine[(s_QuarantineFirst + s_QuarantineCount++) % kQuarantineRecords] = block;
+    return true;
+  }
+
+  // The oldest record leaves the quarantine, checked, for the free list.
+  static void Unquarantine() {
+    void* block = s_Quarantine[s_QuarantineFirst];
+    s_QuarantineFirst = (s_QuarantineFirst + 1) % kQuarantineRecords;
+    --s_QuarantineCount;
+    CheckQuarantined(block);
+    Node* node = static_cast<Node*>(block);
+    node->next = s_Free;
+    s_Free = node;
+  }
+
+  static void CheckQuarantined(void* block) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(block);
+    if (HeaderOf(block)->mark != kFreedMark) Damage("a pool record", 0, block);
+    for (size_t i = 0; i < BlockSize; ++i)
+      if (bytes[i] != kPattern) {
+        Damage("a pool record", i, block);
+        return;
+      }
+  }
+
+  static void CheckAll() {
+    for (size_t k = 0; k < s_QuarantineCount; ++k)
+      CheckQuarantined(s_Quarantine[(s_QuarantineFirst + k) % kQuarantineRecords]);
+  }
 
   static void NewChunk() {
+    if (!s_Chunks && CBlockPoolChecks::enabled && CBlockPoolChecks::checkerCount < 64) {
+      s_Checked = true;
+      s_Stride = BlockSize + sizeof(CheckHeader);
+      CBlockPoolChecks::checkers[CBlockPoolChecks::checkerCount++] = &CheckAll;
+    }
     char* chunk = static_cast<char*>(::operator new(kChunkSize));
     *reinterpret_cast<char**>(chunk) = s_Chunks;
     s_Chunks = chunk;
     s_Next = chunk + kHeader;
     s_End = chunk + kChunkSize;
+    if (s_Checked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
   }
 
   // Nothing is in use: keep the newest chunk, empty, and give the others back.
   static void ReleaseChunks() {
     if (!s_Chunks) return;
+    while (s_QuarantineCount) Unquarantine();
     char* older = *reinterpret_cast<char**>(s_Chunks);
     while (older) {
       char* next = *reinterpret_cast<char**>(older);
@@ -74,6 +179,7 @@ private:
     s_Free = nullptr;
     s_Next = s_Chunks + kHeader;
     s_End = s_Chunks + kChunkSize;
+    if (s_Checked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
   }
 
   static inline Node* s_Free = nullptr;
@@ -81,6 +187,11 @@ private:
   static inline char* s_Next = nullptr;
   static inline char* s_End = nullptr;
   static inline size_t s_Live = 0;
+  static inline size_t s_Stride = BlockSize;
+  static inline bool s_Checked = false;
+  static inline void* s_Quarantine[kQuarantineRecords] = {};
+  static inline size_t s_QuarantineFirst = 0;
+  static inline size_t s_QuarantineCount = 0;
 };
 
 // A standard allocator that takes single objects from the pool of their size (the nodes of

@@ -625,6 +625,18 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
     free(g_Block);
     for (int i = 0; i < 16; ++i) g_Block[i] = 'x';  // after its release
   }
+  if (name == "selftest-released") {
+    g_Block = new char[40];
+    delete[] g_Block;
+    g_Block[17] = 'x';  // into the quarantine
+  }
+  if (name == "selftest-pool") {
+    CParam* kept = new CParam;  // the pool keeps its chunks while a record lives
+    CParam* param = new CParam;
+    delete param;
+    reinterpret_cast<char* volatile>(param)[9] = 'x';  // into the pool's quarantine
+    delete kept;
+  }
   if (name == "selftest-fault") return Fault("a fault on purpose");
   return Result();
 }
@@ -647,6 +659,8 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-released", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-pool", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
 #ifdef QUORVEL_FUZZ_PROCESSOR
       {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
 #endif
