@@ -433,6 +433,30 @@ void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
   if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
 }
 
+// The first block of the heap that fails validation on its own, described with the bytes
+// where its content first differs from the heap's fill of released blocks (what was written
+// tells who wrote it).
+std::string DescribeDamagedBlock(HANDLE heap) {
+  std::string text;
+  if (!HeapLock(heap)) return text;
+  PROCESS_HEAP_ENTRY entry = {};
+  while (HeapWalk(heap, &entry)) {
+    if (!(entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) || HeapValidate(heap, 0, entry.lpData)) continue;
+    const unsigned char* bytes = static_cast<const unsigned char*>(entry.lpData);
+    size_t at = 0;
+    while (at + 4 <= entry.cbData && *reinterpret_cast<const uint32_t*>(bytes + at) == 0xFEEEFEEEu) at += 4;
+    char line[320];
+    int n = snprintf(line, sizeof line, "; block %p of %lu bytes, at +%zu:", entry.lpData,
+                     (unsigned long)entry.cbData, at);
+    for (size_t k = at; k < at + 48 && k < entry.cbData && n > 0 && size_t(n) + 4 < sizeof line; ++k)
+      n += snprintf(line + n, sizeof line - size_t(n), " %02X", bytes[k]);
+    text = line;
+    break;
+  }
+  HeapUnlock(heap);
+  return text;
+}
+
 bool CFuzzGuard::HeapsValid(std::string* failed) {
   CheckAllReleased();
   HANDLE heaps[64];
@@ -447,7 +471,7 @@ bool CFuzzGuard::HeapsValid(std::string* failed) {
                : heaps[i] == reinterpret_cast<HANDLE>(_get_heap_handle()) ? "the C runtime heap"
                                                                    : "heap",
                heaps[i]);
-      *failed = text;
+      *failed = text + DescribeDamagedBlock(heaps[i]);
     }
     return false;
   }
