@@ -204,11 +204,6 @@ CFuzzOutcome RunParser(const CFuzzTarget&, const CFuzzSeed&, const std::wstring&
 // Whether a built-in exists in this build.
 bool HasFunction(const wchar_t* name) { return IsBuiltInFunction(name); }
 
-// Calls of loops reach an empty user function instead (a second line of defence behind
-// NeutraliseForEvaluation, for loop calls a template builds at run time).
-const wchar_t* const kLoopPrelude =
-    L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
-    L"<#makefunction name:\"for\" content:()#>";
 
 // How a template is run: from a string to a string as the file functions do, or as the
 // command line does it, from a file to a file in an isolated step.
@@ -240,7 +235,7 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
     }
     if (prelude && !g_LoopsAllowed && HasFunction(L"makefunction")) {
       std::wstring ignored;
-      CStringContentSource source(kLoopPrelude);
+      CStringContentSource source(kFuzzLoopPrelude);
       CStringContentDest dest(&ignored);
       context.ProcessTemplate(source, dest, false);
     }
@@ -321,17 +316,11 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
   return Result();
 }
 
-// decode the input from the target's format into a parameter, then encode it back.
-std::wstring DecodeTemplate(const wchar_t* format) {
-  return std::wstring(L"<#decode what:input from:\"") + format + L"\" to:\"out\"#>" +
-         L"<#encode what:out for:\"" + format + L"\"#>";
-}
-
 CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::wstring& input,
                        const std::wstring& folder) {
   static const CFuzzSeed kNoSeed;
   std::wstring result;
-  CErrorText error = Evaluate(DecodeTemplate(target.format), kNoSeed, folder, {{L"input", input}},
+  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder, {{L"input", input}},
                               result, false);
   if (error.IsNotEmpty()) {
     if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
@@ -344,7 +333,7 @@ bool DecodeAvailable(const CFuzzTarget& target, const std::wstring& folder) {
   if (!HasFunction(L"decode") || !HasFunction(L"encode")) return false;
   static const CFuzzSeed kNoSeed;
   std::wstring result;
-  CErrorText error = Evaluate(DecodeTemplate(target.format), kNoSeed, folder, {{L"input", L"a"}},
+  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder, {{L"input", L"a"}},
                               result, false);
   CText unknown(40124, L"Unknown option \"[OPT]\" for \"[ARG]\" found");
   unknown.ReplaceMany({{L"[OPT]", target.format}, {L"[ARG]", L"from"}});
@@ -546,7 +535,7 @@ CFuzzOutcome RunProcessor(const CFuzzTarget&, const CFuzzSeed& seed, const std::
     CCmdLineProcessor processor;
     if (!g_LoopsAllowed && HasFunction(L"makefunction")) {
       std::wstring ignored;
-      CStringContentSource source(kLoopPrelude);
+      CStringContentSource source(kFuzzLoopPrelude);
       CStringContentDest dest(&ignored);
       processor.GetProcessingContext().ProcessTemplate(source, dest, false);
     }
@@ -696,8 +685,6 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   return targets;
 }
 
-bool IsNameText(wchar_t c) { return IsNameChar(c); }
-
 }  // namespace
 
 void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
@@ -732,35 +719,4 @@ const CFuzzTarget* FindFuzzTarget(const std::string& name) {
   for (const CFuzzTarget& target : FuzzTargets())
     if (name == target.name) return &target;
   return NULL;
-}
-
-void NeutraliseForEvaluation(std::wstring& text) {
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    if (!IsNameText(text[i])) {
-      // Paths to the source tree's drive and device paths lose their meaning.
-      if (text[i] == L':' && i > 0 && (text[i - 1] == L'z' || text[i - 1] == L'Z') && i + 1 < size &&
-          (text[i + 1] == L'\\' || text[i + 1] == L'/'))
-        text[i - 1] = L'q';
-      if (text[i] == L'\\' && i + 3 < size && text[i + 1] == L'\\' &&
-          (text[i + 2] == L'?' || text[i + 2] == L'.') && (text[i + 3] == L'\\' || text[i + 3] == L'/'))
-        text[i + 2] = L'_';
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < size && IsNameText(text[end])) ++end;
-    std::wstring word = ToLowerCopy(text.substr(i, end - i));
-    if (word == L"while" || word == L"until") {
-      text[i] = L'x';
-    } else if (word == L"for") {
-      // "for:" names an argument (encode's format); a call is never followed by ":".
-      size_t next = end;
-      while (next < size && (text[next] == L' ' || text[next] == L'\t' || text[next] == L'\r' || text[next] == L'\n'))
-        ++next;
-      if (next >= size || text[next] != L':') text[i] = L'x';
-    }
-    i = end;
-  }
 }
