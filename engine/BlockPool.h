@@ -5,11 +5,11 @@
 // of 64 KB; when the last block of a pool is freed, every chunk but one goes back to the heap.
 // One thread only, like the rest of the engine.
 //
-// Checked pools (the fuzz program's, and tests): a pool whose first chunk is cut while
-// CBlockPoolChecks::enabled is set gives each record a header with the allocating call and a
+// Checked pools (the fuzz program's, and tests): a pool whose first record is taken while
+// CBlockPoolSettings::enabled is set gives each record a header with the allocating call and a
 // mark, fills a freed record with a pattern and holds it back in a bounded quarantine before
 // the free list gets it; the pattern is checked when it leaves and by CheckReleasedPoolBlocks,
-// and a broken one, or a record freed twice, goes to CBlockPoolChecks::onDamage.
+// and a broken one, or a record freed twice, goes to CBlockPoolSettings::onDamage.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,11 @@
 
 namespace NQuorvel {
 
-struct CBlockPoolChecks {
-  // Read when a pool cuts its first chunk; set it before the pools are used.
+struct CBlockPoolSettings {
+  // Read by each pool at its first allocation; set them before the pools are used.
   static inline bool enabled = false;
+  // Every record straight from operator new (for measuring the pools against it).
+  static inline bool direct = false;
   // What was damaged ("a pool record", "a pool record released twice"), the record's size,
   // the offset of the first changed byte and the address the allocating call returns to.
   static inline void (*onDamage)(const char* what, size_t size, size_t offset, const void* site) = nullptr;
@@ -31,7 +33,7 @@ struct CBlockPoolChecks {
 
 // Checks the quarantine of every checked pool.
 inline void CheckReleasedPoolBlocks() {
-  for (int i = 0; i < CBlockPoolChecks::checkerCount; ++i) CBlockPoolChecks::checkers[i]();
+  for (int i = 0; i < CBlockPoolSettings::checkerCount; ++i) CBlockPoolSettings::checkers[i]();
 }
 
 // A block size that is a multiple of 16 keeps the heap's alignment; one that is only a
@@ -45,26 +47,24 @@ public:
   static_assert(BlockSize % 8 == 0 && BlockSize > 0, "use PooledSize or PooledSizeAlign8");
 
   static void* Allocate() {
+    if (s_Mode != kPooled) return AllocateOther(__builtin_return_address(0));
     ++s_Live;
     if (Node* node = s_Free) {
       s_Free = node->next;
-      return s_Checked ? Hand(HeaderOf(node), sizeof(Node), __builtin_return_address(0)) : node;
+      return node;
     }
-    if (!s_Next || size_t(s_End - s_Next) < s_Stride) NewChunk();  // throws std::bad_alloc like new
+    if (!s_Next || size_t(s_End - s_Next) < BlockSize) NewChunk();  // throws std::bad_alloc like new
     void* block = s_Next;
-    s_Next += s_Stride;
-    return s_Checked ? Hand(static_cast<CheckHeader*>(block), 0, __builtin_return_address(0)) : block;
+    s_Next += BlockSize;
+    return block;
   }
 
   static void Free(void* block) {
     if (!block) return;
-    if (s_Checked) {
-      if (!Quarantine(block)) return;
-    } else {
-      Node* node = static_cast<Node*>(block);
-      node->next = s_Free;
-      s_Free = node;
-    }
+    if (s_Mode != kPooled) return FreeOther(block);
+    Node* node = static_cast<Node*>(block);
+    node->next = s_Free;
+    s_Free = node;
     if (--s_Live == 0) ReleaseChunks();
   }
 
@@ -90,6 +90,38 @@ private:
   static const size_t kQuarantineRecords = 1024;
 
   static CheckHeader* HeaderOf(void* block) { return static_cast<CheckHeader*>(block) - 1; }
+
+  // The first allocation decides how the pool works for the rest of the run.
+  static void* AllocateOther(const void* site) {
+    if (s_Mode == kUndecided) {
+      s_Mode = CBlockPoolSettings::direct ? kDirect : CBlockPoolSettings::enabled ? kChecked : kPooled;
+      if (s_Mode == kChecked) {
+        s_Stride = BlockSize + sizeof(CheckHeader);
+        if (CBlockPoolSettings::checkerCount < 64) CBlockPoolSettings::checkers[CBlockPoolSettings::checkerCount++] = &CheckAll;
+      }
+      if (s_Mode == kPooled) return Allocate();
+    }
+    ++s_Live;
+    if (s_Mode == kDirect) return ::operator new(BlockSize);
+    if (Node* node = s_Free) {
+      s_Free = node->next;
+      return Hand(HeaderOf(node), sizeof(Node), site);
+    }
+    if (!s_Next || size_t(s_End - s_Next) < s_Stride) NewChunk();
+    void* block = s_Next;
+    s_Next += s_Stride;
+    return Hand(static_cast<CheckHeader*>(block), 0, site);
+  }
+
+  static void FreeOther(void* block) {
+    if (s_Mode == kDirect) {
+      --s_Live;
+      ::operator delete(block);
+      return;
+    }
+    if (!Quarantine(block)) return;
+    if (--s_Live == 0) ReleaseChunks();
+  }
   static_assert(BlockSize >= sizeof(Node), "a record holds the free list's link");
 
   // A record from the free list (its pattern checked after the link) or a fresh one (a
@@ -107,7 +139,7 @@ private:
   }
 
   static void Damage(const char* what, size_t offset, void* block) {
-    if (CBlockPoolChecks::onDamage) CBlockPoolChecks::onDamage(what, BlockSize, offset, HeaderOf(block)->site);
+    if (CBlockPoolSettings::onDamage) CBlockPoolSettings::onDamage(what, BlockSize, offset, HeaderOf(block)->site);
   }
 
   // False for a record that is not live (then nothing changes).
@@ -152,17 +184,12 @@ private:
   }
 
   static void NewChunk() {
-    if (!s_Chunks && CBlockPoolChecks::enabled && CBlockPoolChecks::checkerCount < 64) {
-      s_Checked = true;
-      s_Stride = BlockSize + sizeof(CheckHeader);
-      CBlockPoolChecks::checkers[CBlockPoolChecks::checkerCount++] = &CheckAll;
-    }
     char* chunk = static_cast<char*>(::operator new(kChunkSize));
     *reinterpret_cast<char**>(chunk) = s_Chunks;
     s_Chunks = chunk;
     s_Next = chunk + kHeader;
     s_End = chunk + kChunkSize;
-    if (s_Checked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
+    if (s_Mode == kChecked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
   }
 
   // Nothing is in use: keep the newest chunk, empty, and give the others back.
@@ -179,7 +206,7 @@ private:
     s_Free = nullptr;
     s_Next = s_Chunks + kHeader;
     s_End = s_Chunks + kChunkSize;
-    if (s_Checked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
+    if (s_Mode == kChecked) std::memset(s_Next, kPattern, size_t(s_End - s_Next));
   }
 
   static inline Node* s_Free = nullptr;
@@ -188,7 +215,8 @@ private:
   static inline char* s_End = nullptr;
   static inline size_t s_Live = 0;
   static inline size_t s_Stride = BlockSize;
-  static inline bool s_Checked = false;
+  enum EMode : unsigned char { kPooled, kChecked, kDirect, kUndecided };
+  static inline EMode s_Mode = kUndecided;
   static inline void* s_Quarantine[kQuarantineRecords] = {};
   static inline size_t s_QuarantineFirst = 0;
   static inline size_t s_QuarantineCount = 0;

@@ -171,10 +171,21 @@ BOOL CALLBACK PressBox(HWND window, LPARAM) {
   return TRUE;
 }
 
+// Held by the box presser while it enumerates windows and by HeapsValid while it validates:
+// under Wine's checking heap, validating the process heap on one thread while another
+// enumerates windows now and then reports a freed block written to (the fill of a fresh
+// block inside one still waiting to be freed), with no fault of the program's: a program of
+// a few lines that does only these two things shows it (wine/ValidateWhileEnumerating.cpp),
+// and so does no single thread doing both.
+SRWLOCK g_WindowsOrValidation = SRWLOCK_INIT;
+
 DWORD WINAPI BoxPresser(LPVOID) {
   for (;;) {
     Sleep(50);
-    if (g_StartTick.load()) EnumWindows(PressBox, 0);
+    if (!g_StartTick.load()) continue;
+    AcquireSRWLockExclusive(&g_WindowsOrValidation);
+    EnumWindows(PressBox, 0);
+    ReleaseSRWLockExclusive(&g_WindowsOrValidation);
   }
 }
 
@@ -299,8 +310,8 @@ void OnPoolDamage(const char* what, size_t size, size_t offset, const void* site
 // the program is made.
 struct CPoolChecking {
   CPoolChecking() {
-    NQuorvel::CBlockPoolChecks::enabled = true;
-    NQuorvel::CBlockPoolChecks::onDamage = &OnPoolDamage;
+    NQuorvel::CBlockPoolSettings::enabled = true;
+    NQuorvel::CBlockPoolSettings::onDamage = &OnPoolDamage;
   }
 } g_PoolChecking __attribute__((init_priority(101)));
 
@@ -330,7 +341,7 @@ void operator delete[](void* p, size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
-void CFuzzGuard::Install(const std::wstring& findingsFolder) {
+void CFuzzGuard::Install(const std::wstring& findingsFolder, bool pressBoxes) {
   wchar_t program[MAX_PATH] = {};
   GetModuleFileNameW(NULL, program, MAX_PATH);
   const wchar_t* name = wcsrchr(program, L'\\') ? wcsrchr(program, L'\\') + 1 : program;
@@ -345,7 +356,7 @@ void CFuzzGuard::Install(const std::wstring& findingsFolder) {
   std::set_terminate(OnTerminate);
   signal(SIGABRT, OnAbort);
   CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
-  CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
+  if (pressBoxes) CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
 }
 
 void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input) {
@@ -433,6 +444,14 @@ void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
   if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
 }
 
+namespace {
+
+struct CHeldLock {
+  explicit CHeldLock(SRWLOCK& lock) : m_Lock(lock) { AcquireSRWLockExclusive(&m_Lock); }
+  ~CHeldLock() { ReleaseSRWLockExclusive(&m_Lock); }
+  SRWLOCK& m_Lock;
+};
+
 // The first block of the heap that fails validation on its own, described with the bytes
 // where its content first differs from the heap's fill of released blocks (what was written
 // tells who wrote it).
@@ -457,8 +476,11 @@ std::string DescribeDamagedBlock(HANDLE heap) {
   return text;
 }
 
+}  // namespace
+
 bool CFuzzGuard::HeapsValid(std::string* failed) {
   CheckAllReleased();
+  CHeldLock noWindows(g_WindowsOrValidation);
   HANDLE heaps[64];
   DWORD count = GetProcessHeaps(64, heaps);
   if (count > 64) count = 64;
