@@ -13,6 +13,7 @@
 #include <new>
 
 #include "engine/BlockPool.h"
+#include "tests/fuzz/ReplacedNew.h"
 
 namespace {
 
@@ -317,29 +318,9 @@ struct CPoolChecking {
 
 }  // namespace
 
-// Every C++ allocation goes through the cap.
-void* operator new(size_t size) { return Allocate(size, __builtin_return_address(0)); }
-void* operator new[](size_t size) { return Allocate(size, __builtin_return_address(0)); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size, __builtin_return_address(0));
-  } catch (...) {
-    return NULL;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size, __builtin_return_address(0));
-  } catch (...) {
-    return NULL;
-  }
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+// Every C++ allocation goes through the cap, the guard and the quarantine.
+void* ReplacedAllocate(size_t size, const void* site) { return Allocate(size, site); }
+void ReplacedRelease(void* block) noexcept { Release(block); }
 
 void CFuzzGuard::Install(const std::wstring& findingsFolder, bool pressBoxes) {
   wchar_t program[MAX_PATH] = {};

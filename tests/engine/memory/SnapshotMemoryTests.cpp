@@ -11,6 +11,7 @@
 
 #include "engine/ParamSnapshot.h"
 #include "engine/Params.h"
+#include "tests/fuzz/ReplacedNew.h"
 
 using namespace NQuorvel;
 
@@ -18,7 +19,9 @@ namespace {
 
 long g_FailIn = -1;  // the allocation (counted from 0) that throws; -1: none
 
-void* Allocate(size_t size) {
+}  // namespace
+
+void* ReplacedAllocate(size_t size, const void*) {
   if (g_FailIn == 0) {
     g_FailIn = -1;
     throw std::bad_alloc();
@@ -30,11 +33,13 @@ void* Allocate(size_t size) {
   return block + 2;
 }
 
-void Release(void* p) {
+void ReplacedRelease(void* p) noexcept {
   if (!p) return;
   size_t* block = static_cast<size_t*>(p) - 2;
   std::memset(p, 0xDD, block[0]);  // kept, and unlike anything live
 }
+
+namespace {
 
 void Fill(CParam& param, int count) {
   for (int i = 0; i < count; ++i) param.FindChildByName(L"c" + std::to_wstring(i), true)->SetValue(std::to_wstring(i));
@@ -56,29 +61,6 @@ void ExpectSnapshotsWork() {
 }
 
 }  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 
 // A snapshot whose list or copy cannot be made throws, and is not left in the list of
 // snapshots: later snapshots and edits never reach it. Every allocation of the constructor

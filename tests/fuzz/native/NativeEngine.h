@@ -20,6 +20,7 @@
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "tests/fuzz/FuzzEvaluation.h"
+#include "tests/fuzz/ReplacedNew.h"
 
 namespace NQuorvelNative {
 
@@ -62,7 +63,9 @@ inline void Evaluate(const std::wstring& text, const std::vector<std::pair<std::
 namespace {
 const size_t kNativeMemoryCap = size_t(768) << 20;
 size_t g_NativeLive = 0;
-void* NativeAllocate(size_t size) {
+}  // namespace
+
+void* ReplacedAllocate(size_t size, const void*) {
   if (size > kNativeMemoryCap - g_NativeLive) throw std::bad_alloc();
   size_t* block = static_cast<size_t*>(std::malloc(size + 16));
   if (!block) throw std::bad_alloc();
@@ -70,30 +73,10 @@ void* NativeAllocate(size_t size) {
   g_NativeLive += size;
   return block + 2;
 }
-void NativeRelease(void* p) {
+
+void ReplacedRelease(void* p) noexcept {
   if (!p) return;
   size_t* block = static_cast<size_t*>(p) - 2;
   g_NativeLive -= block[0];
   std::free(block);
 }
-}  // namespace
-void* operator new(size_t size) { return NativeAllocate(size); }
-void* operator new[](size_t size) { return NativeAllocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return NativeAllocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return NativeAllocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p) noexcept { NativeRelease(p); }
-void operator delete[](void* p) noexcept { NativeRelease(p); }
-void operator delete(void* p, size_t) noexcept { NativeRelease(p); }
-void operator delete[](void* p, size_t) noexcept { NativeRelease(p); }
