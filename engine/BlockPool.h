@@ -1,9 +1,17 @@
 // Fixed-size blocks for the engine's most numerous small objects (parameters and the entries
 // of their name maps, parse parts and their handle blocks): a freed block goes on a free list
-// and the next object of that size takes it, instead of a heap allocation each time (a heap
-// such as Wine's spends a few hundred instructions per allocation). Blocks are cut from chunks
-// of 64 KB; when the last block of a pool is freed, every chunk but one goes back to the heap.
+// and the next object of that size takes it. Blocks are cut from chunks of 64 KB; when the
+// last block of a pool is freed, every chunk but one goes back to the heap.
 // One thread only, like the rest of the engine.
+//
+// Why pools on top of the small-block heap (foundation/SmallBlockHeap.h), which serves every
+// other small block: not for time (with the heap below them, turning the pools off, the
+// benchmark's --no-pools, changes no figure beyond its noise; on Wine's heap alone they halve
+// the parse and XML times), but for memory. A pool gives its chunks back once its last record
+// goes, where a freed small block only ever serves its own size class again, and packs
+// parameters at 8 bytes (72 instead of 80): the benchmark's private memory peaks are 109 MB
+// instead of 179 MB (scaling to a million parameters), 54 instead of 90 (XML), 44 instead of
+// 77 (parsing). And a pool can check its records in the fuzz build (below).
 //
 // Checked pools (the fuzz program's, and tests): a pool whose first record is taken while
 // CBlockPoolSettings::enabled is set gives each record a header with the allocating call and a
