@@ -623,7 +623,8 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
     CParam* kept = new CParam;  // the pool keeps its chunks while a record lives
     CParam* param = new CParam;
     delete param;
-    reinterpret_cast<char* volatile>(param)[9] = 'x';  // into the pool's quarantine
+    g_Block = reinterpret_cast<char*>(param);
+    g_Block[9] = 'x';  // into the pool's quarantine
     delete kept;
   }
   if (name == "selftest-fault") return Fault("a fault on purpose");
