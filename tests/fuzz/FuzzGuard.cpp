@@ -56,17 +56,10 @@ struct FixedText {
     while (k > 0 && length + 1 < sizeof text) text[length++] = digits[--k];
     text[length] = 0;
   }
-  void AddHex64(uint64_t n) {
+  void AddHex(uint64_t n, int digits = 8) {
     static const char hex[] = "0123456789ABCDEF";
     Add("0x");
-    for (int shift = 60; shift >= 0; shift -= 4)
-      if (length + 1 < sizeof text) text[length++] = hex[(n >> shift) & 15];
-    text[length] = 0;
-  }
-  void AddHex(uint64_t n) {
-    static const char hex[] = "0123456789ABCDEF";
-    Add("0x");
-    for (int shift = 28; shift >= 0; shift -= 4)
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
       if (length + 1 < sizeof text) text[length++] = hex[(n >> shift) & 15];
     text[length] = 0;
   }
@@ -226,7 +219,7 @@ void ReportDamage(const char* what, size_t size, size_t offset, const void* site
   detail.Add(" bytes written at offset ");
   detail.AddNumber(offset);
   detail.Add(" after its release (allocated at ");
-  detail.AddHex64(uint64_t(uintptr_t(site)));
+  detail.AddHex(uint64_t(uintptr_t(site)), 16);
   detail.Add(")");
   Die("heap", detail.text, kFuzzExitHeap);
 }
