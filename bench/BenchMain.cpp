@@ -2,13 +2,15 @@
 // RESULT line per figure (scripts/bench adds the peers and prints the table).
 //
 //   quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]
-//                 [--only NAME[,NAME...]] [--peak NAME] [--heap]
+//                 [--only NAME[,NAME...]] [--peak NAME] [--heap] [--no-pools] [--crt-copy]
 //
 // --smoke runs every workload once on tiny inputs and checks the results (the test);
 // --work writes the inputs and outputs the peers need into DIR (a Windows path);
 // --peak runs one workload once at full size and prints the process's peak memory;
 // --heap takes every block from the C heap (Wine's), not from the program's small-block
 // allocator: how much of each figure is the allocator's. RESULT lines then carry heap=1.
+// --no-pools takes the engine's pooled records (engine/BlockPool.h) from operator new instead;
+// --crt-copy makes memcpy and memmove the C runtime's instead of the program's own.
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -17,6 +19,8 @@
 
 #include "bench/BenchInputs.h"
 #include "bench/BenchRunner.h"
+#include "engine/BlockPool.h"
+#include "foundation/MemoryCopy.h"
 #include "foundation/SmallBlockHeap.h"
 
 namespace {
@@ -38,7 +42,7 @@ std::vector<std::string> SplitNames(const std::wstring& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]\n"
-               "                     [--only NAME[,NAME...]] [--peak NAME] [--heap]\n");
+               "                     [--only NAME[,NAME...]] [--peak NAME] [--heap] [--no-pools] [--crt-copy]\n");
   return 2;
 }
 
@@ -72,6 +76,10 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--heap") {
       NQuorvel::SmallBlockUseHeapOnly(true);
       options.heap = true;
+    } else if (arg == L"--no-pools") {
+      NQuorvel::CBlockPoolSettings::direct = true;
+    } else if (arg == L"--crt-copy") {
+      if (!NQuorvel::UseRuntimeMemoryCopy(true)) return Usage();
     } else if (arg == L"--peak" && hasValue) {
       peak = NQuorvelBench::ToUtf8(argv[++i]);
     } else {

@@ -10,12 +10,15 @@ CParamSnapshot* CParamSnapshot::s_Innermost = nullptr;
 bool CParamSnapshot::s_Copying = false;
 
 CParamSnapshot::CParamSnapshot(const CParam& source, ESortOrder order, bool descending)
-    : m_Source(&source), m_Order(order), m_Descending(descending), m_Outer(s_Innermost), m_Inner(nullptr) {
+    : m_Source(&source), m_Order(order), m_Descending(descending),
+      m_Children(source.SortedChildren(order, descending)), m_Outer(nullptr), m_Inner(nullptr), m_Failed(false) {
+  if (g_PendingParamSnapshots >= kSnapshotPendingLimit) Copy();
+  // Linked only now that nothing can throw: a constructor that throws runs no destructor,
+  // and the list must never keep a snapshot that is gone.
+  m_Outer = s_Innermost;
   if (m_Outer) m_Outer->m_Inner = this;
   s_Innermost = this;
-  m_Children = source.SortedChildren(order, descending);
-  ++g_PendingParamSnapshots;
-  if (g_PendingParamSnapshots > kSnapshotPendingLimit) MakeCopy();
+  if (m_Source) ++g_PendingParamSnapshots;
 }
 
 CParamSnapshot::~CParamSnapshot() {
@@ -44,21 +47,31 @@ bool CParamSnapshot::Touches(const CParam* param, bool removes) const {
 
 // The copy is made while the source is still as it was; the list then points into it.
 // Edits of the copy are not watched: no snapshot's source lies inside a fresh copy.
-void CParamSnapshot::MakeCopy() {
-  if (!m_Source) return;
-  const CParam* source = m_Source;
-  m_Source = nullptr;
-  --g_PendingParamSnapshots;
-  s_Copying = true;
-  m_Copy.CopyFrom(*source);
-  s_Copying = false;
+void CParamSnapshot::Copy() {
+  struct CCopying {
+    CCopying() { s_Copying = true; }
+    ~CCopying() { s_Copying = false; }
+  } copying;
+  m_Copy.CopyFrom(*m_Source);
   m_Children = m_Copy.SortedChildren(m_Order, m_Descending);
+  m_Source = nullptr;
+}
+
+void CParamSnapshot::CopyOrFail() {
+  try {
+    Copy();
+  } catch (const std::bad_alloc&) {
+    m_Source = nullptr;
+    m_Children.clear();
+    m_Failed = true;
+  }
+  --g_PendingParamSnapshots;
 }
 
 void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
   if (s_Copying) return;
   for (CParamSnapshot* snapshot = s_Innermost; snapshot && g_PendingParamSnapshots; snapshot = snapshot->m_Outer)
-    if (snapshot->m_Source && snapshot->Touches(param, removes)) snapshot->MakeCopy();
+    if (snapshot->m_Source && snapshot->Touches(param, removes)) snapshot->CopyOrFail();
 }
 
 }  // namespace NQuorvel

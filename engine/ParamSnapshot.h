@@ -9,9 +9,16 @@
 // Where telling would take long (a parameter deeper than kSnapshotWalkLimit levels, more than
 // kSnapshotPendingLimit snapshots waiting), the snapshot copies at once: the copy is always
 // correct, only slower. One thread, like the engine.
+//
+// Memory: the constructor throws std::bad_alloc (and leaves nothing behind) when the list or
+// the copy cannot be made. An edit cannot fail on the snapshot's account (a parameter's
+// destructor notes its removal too): when the copy an edit asks for cannot be made, the
+// snapshot forgets the live children, and Count and Child throw std::bad_alloc from then on,
+// so the loop ends as every evaluation ends at the memory limit.
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "engine/Params.h"
@@ -29,17 +36,30 @@ public:
   CParamSnapshot(const CParamSnapshot&) = delete;
   CParamSnapshot& operator=(const CParamSnapshot&) = delete;
 
-  size_t Count() const { return m_Children.size(); }
+  size_t Count() const {
+    ThrowIfFailed();
+    return m_Children.size();
+  }
   // The child at a place of the list, as it was when the snapshot was taken; the pointer
   // holds until the next edit of any parameter.
-  const CParam& Child(size_t place) const { return *m_Children[place]; }
+  const CParam& Child(size_t place) const {
+    ThrowIfFailed();
+    return *m_Children[place];
+  }
 
   // What NoteParamEdit does (engine/Params.h).
   static void NoteEdit(const CParam* param, bool removes);
 
 private:
   bool Touches(const CParam* param, bool removes) const;
-  void MakeCopy();
+  // The deep copy, and the list into it; throws std::bad_alloc, and then only the copy's
+  // contents changed.
+  void Copy();
+  // Copy for an edit; never throws.
+  void CopyOrFail();
+  void ThrowIfFailed() const {
+    if (m_Failed) throw std::bad_alloc();
+  }
 
   const CParam* m_Source;  // null once copied
   ESortOrder m_Order;
@@ -48,6 +68,7 @@ private:
   std::vector<CParam*> m_Children;
   CParamSnapshot* m_Outer;  // the snapshot taken before this one, still alive
   CParamSnapshot* m_Inner;
+  bool m_Failed;
 
   static CParamSnapshot* s_Innermost;
   static bool s_Copying;

@@ -3,6 +3,10 @@
 // any wide move (under Wine a quarter of a loop's time went there). These copy up to 64 bytes
 // with a few overlapping wide loads and stores, runs up to 2 KB in 32-byte steps, and longer
 // ones with the processor's string move. Both are safe for overlapping ranges: memcpy is memmove.
+#include "foundation/MemoryCopy.h"
+
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,11 +71,15 @@ inline void MoveDown(unsigned char* dst, const unsigned char* src, size_t n) {
   MoveShort(dst, src, n);
 }
 
+typedef void* (*CopyFunction)(void* dest, const void* source, size_t n);
+CopyFunction g_RuntimeMemmove = nullptr;  // set: every copy goes to the C runtime's
+
 }  // namespace
 
 extern "C" {
 
-void* memmove(void* dest, const void* source, size_t n) {
+void* QuorvelMemmove(void* dest, const void* source, size_t n) {
+  if (__builtin_expect(g_RuntimeMemmove != nullptr, 0)) return g_RuntimeMemmove(dest, source, n);
   unsigned char* dst = static_cast<unsigned char*>(dest);
   const unsigned char* src = static_cast<const unsigned char*>(source);
   if (n <= 64) MoveShort(dst, src, n);
@@ -80,6 +88,23 @@ void* memmove(void* dest, const void* source, size_t n) {
   return dest;
 }
 
-void* memcpy(void* dest, const void* source, size_t n) { return memmove(dest, source, n); }
+void* memmove(void* dest, const void* source, size_t n) __attribute__((alias("QuorvelMemmove")));
+void* memcpy(void* dest, const void* source, size_t n) __attribute__((alias("QuorvelMemmove")));
 
 }  // extern "C"
+
+namespace NQuorvel {
+
+bool UseRuntimeMemoryCopy(bool use) {
+  if (!use) {
+    g_RuntimeMemmove = nullptr;
+    return true;
+  }
+  HMODULE runtime = GetModuleHandleW(L"msvcrt.dll");
+  FARPROC move = runtime ? GetProcAddress(runtime, "memmove") : nullptr;
+  if (!move) return false;
+  g_RuntimeMemmove = reinterpret_cast<CopyFunction>(reinterpret_cast<void (*)()>(move));
+  return true;
+}
+
+}  // namespace NQuorvel

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/BlockPool.h"
@@ -77,4 +78,64 @@ TEST(BlockPool, TreesAndPartsReturnEveryBlock) {
     EXPECT_EQ(CPartPool::LiveCount(), parts + 7);  // root, 'a', f, x, g, y, 'b'
   }
   EXPECT_EQ(CPartPool::LiveCount(), parts);
+}
+
+namespace {
+
+struct CDamage {
+  std::string what;
+  size_t size = 0, offset = 0;
+  const void* site = nullptr;
+  int count = 0;
+} g_Damage;
+
+void NoteDamage(const char* what, size_t size, size_t offset, const void* site) {
+  g_Damage.what = what;
+  g_Damage.size = size;
+  g_Damage.offset = offset;
+  g_Damage.site = site;
+  ++g_Damage.count;
+}
+
+typedef CBlockPool<80> CCheckedPool;  // a size no engine object uses, checked from its first record
+
+}  // namespace
+
+// A checked pool: a record written after its release is reported when it leaves the
+// quarantine or at a check of all, with the record's size, the offset and the allocating
+// call; a second release is reported and changes nothing; intact records are reused.
+TEST(BlockPool, CheckedPoolsFindWritesIntoReleasedRecords) {
+  CBlockPoolSettings::enabled = true;
+  CBlockPoolSettings::onDamage = &NoteDamage;
+  void* kept = CCheckedPool::Allocate();
+  CBlockPoolSettings::enabled = false;
+  std::memset(kept, 0x11, 80);
+  unsigned char* record = static_cast<unsigned char*>(CCheckedPool::Allocate());
+  CCheckedPool::Free(record);
+  CheckReleasedPoolBlocks();
+  EXPECT_EQ(g_Damage.count, 0);
+  record[37] = 1;
+  CheckReleasedPoolBlocks();
+  EXPECT_EQ(g_Damage.count, 1);
+  EXPECT_EQ(g_Damage.what, "a pool record");
+  EXPECT_EQ(g_Damage.size, 80u);
+  EXPECT_EQ(g_Damage.offset, 37u);
+  EXPECT_NE(g_Damage.site, nullptr);
+  record[37] = 0xDB;  // the pattern again
+  CCheckedPool::Free(record);
+  EXPECT_EQ(g_Damage.count, 2);
+  EXPECT_EQ(g_Damage.what, "a pool record released twice");
+  EXPECT_EQ(CCheckedPool::LiveCount(), 1u);
+  // Released records wait in the quarantine before they are handed out again.
+  std::set<void*> handed;
+  for (int i = 0; i < 3000; ++i) {
+    void* block = CCheckedPool::Allocate();
+    handed.insert(block);
+    CCheckedPool::Free(block);
+  }
+  EXPECT_GT(handed.size(), 1000u);
+  EXPECT_EQ(g_Damage.count, 2);
+  CCheckedPool::Free(kept);
+  EXPECT_EQ(CCheckedPool::LiveCount(), 0u);
+  CBlockPoolSettings::onDamage = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/MemoryCopy.h"
 #include "foundation/SmallBlockHeap.h"
 
 using namespace NQuorvel;
@@ -23,8 +24,9 @@ void ReferenceMove(unsigned char* dst, const unsigned char* src, size_t n) {
 }  // namespace
 
 // Every length up to well past the wide paths, at every relative offset of source and
-// destination in one buffer, both directions of overlap and apart.
-TEST(MemoryCopy, MemmoveMatchesByteCopyForEveryOverlap) {
+// destination in one buffer, both directions of overlap and apart; with the C runtime's
+// copy switched on, the same holds.
+static void ExpectMemmoveMatchesByteCopyForEveryOverlap() {
   const size_t kSize = 4200;
   static const size_t kLengths[] = {0,  1,   2,   3,   4,   7,   8,   9,    15,   16,   17,   31,  32,
                                     33, 63,  64,  65,  95,  96,  97,  100,  127,  128,  129,  200, 300,
@@ -42,6 +44,21 @@ TEST(MemoryCopy, MemmoveMatchesByteCopyForEveryOverlap) {
       }
     }
   }
+}
+
+TEST(MemoryCopy, MemmoveMatchesByteCopyForEveryOverlap) {
+  ExpectMemmoveMatchesByteCopyForEveryOverlap();
+  ASSERT_TRUE(UseRuntimeMemoryCopy(true));
+  ExpectMemmoveMatchesByteCopyForEveryOverlap();
+  UseRuntimeMemoryCopy(false);
+}
+
+// The program's copy is the one linked, under both names, not the C runtime's.
+TEST(MemoryCopy, TheProgramsCopyIsTheOneLinked) {
+  void* (*volatile linkedMemmove)(void*, const void*, size_t) = &memmove;
+  void* (*volatile linkedMemcpy)(void*, const void*, size_t) = &memcpy;
+  EXPECT_EQ(reinterpret_cast<void*>(linkedMemmove), reinterpret_cast<void*>(&QuorvelMemmove));
+  EXPECT_EQ(reinterpret_cast<void*>(linkedMemcpy), reinterpret_cast<void*>(&QuorvelMemmove));
 }
 
 TEST(MemoryCopy, MemcpyOfLargeBlocks) {

@@ -12,6 +12,9 @@
 #include <malloc.h>
 #include <new>
 
+#include "engine/BlockPool.h"
+#include "tests/fuzz/ReplacedNew.h"
+
 namespace {
 
 // The current input. Written by the fuzzing thread between inputs, read by the handlers.
@@ -53,10 +56,10 @@ struct FixedText {
     while (k > 0 && length + 1 < sizeof text) text[length++] = digits[--k];
     text[length] = 0;
   }
-  void AddHex(uint64_t n) {
+  void AddHex(uint64_t n, int digits = 8) {
     static const char hex[] = "0123456789ABCDEF";
     Add("0x");
-    for (int shift = 28; shift >= 0; shift -= 4)
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
       if (length + 1 < sizeof text) text[length++] = hex[(n >> shift) & 15];
     text[length] = 0;
   }
@@ -162,26 +165,94 @@ BOOL CALLBACK PressBox(HWND window, LPARAM) {
   return TRUE;
 }
 
+// Held by the box presser while it enumerates windows and by HeapsValid while it validates:
+// under Wine's checking heap, validating the process heap on one thread while another
+// enumerates windows now and then reports a freed block written to (the fill of a fresh
+// block inside one still waiting to be freed), with no fault of the program's: a program of
+// a few lines that does only these two things shows it (wine/ValidateWhileEnumerating.cpp),
+// and so does no single thread doing both.
+SRWLOCK g_WindowsOrValidation = SRWLOCK_INIT;
+
 DWORD WINAPI BoxPresser(LPVOID) {
   for (;;) {
     Sleep(50);
-    if (g_StartTick.load()) EnumWindows(PressBox, 0);
+    if (!g_StartTick.load()) continue;
+    AcquireSRWLockExclusive(&g_WindowsOrValidation);
+    EnumWindows(PressBox, 0);
+    ReleaseSRWLockExclusive(&g_WindowsOrValidation);
   }
 }
 
-// A C++ block: a header with its size and a mark, the caller's bytes, then a guard of
-// known bytes; a write past the end or a second release is found when the block goes.
+// A C++ block: a header with its size, the address its allocation returns to and a mark,
+// the caller's bytes, then a guard of known bytes; a write past the end or a second release
+// is found when the block goes. A released block is filled with a pattern and held back in a
+// bounded quarantine before the C heap gets it: a write into it is found when it leaves the
+// quarantine or at the next validation, with its size and the allocating call.
 const uint64_t kLiveMark = 0x51554f52564c4956ull;  // "VILVROUQ"
 const uint64_t kFreedMark = 0x51554f5244454546ull;
-const size_t kHeader = 16, kGuard = 16;
+const size_t kHeader = 32, kGuard = 16;
 const unsigned char kGuardByte = 0xAB;
+const unsigned char kReleasedByte = 0xDD;
+const uint64_t kReleasedWord = 0xDDDDDDDDDDDDDDDDull;
 
-void* Allocate(size_t size) {
+struct CBlockHeader {
+  uint64_t size;
+  const void* site;  // the return address of operator new: addr2line on the program names it
+  uint64_t unused;
+  uint64_t mark;
+};
+static_assert(sizeof(CBlockHeader) == kHeader, "the header keeps the heap's alignment");
+
+// Oldest first; at most kQuarantineBlocks blocks and kQuarantineBytes bytes (a larger block
+// waits alone).
+const size_t kQuarantineBlocks = 4096;
+const size_t kQuarantineBytes = size_t(32) << 20;
+CBlockHeader* g_Quarantine[kQuarantineBlocks];
+size_t g_QuarantineFirst = 0, g_QuarantineCount = 0, g_QuarantineBytes = 0;
+SRWLOCK g_QuarantineLock = SRWLOCK_INIT;
+
+void ReportDamage(const char* what, size_t size, size_t offset, const void* site) {
+  FixedText detail;
+  detail.Add(what);
+  detail.Add(" of ");
+  detail.AddNumber(size);
+  detail.Add(" bytes written at offset ");
+  detail.AddNumber(offset);
+  detail.Add(" after its release (allocated at ");
+  detail.AddHex(uint64_t(uintptr_t(site)), 16);
+  detail.Add(")");
+  Die("heap", detail.text, kFuzzExitHeap);
+}
+
+// The offset of the first byte that is not the pattern, or size when all are.
+size_t FirstUnlike(const unsigned char* bytes, size_t size) {
+  size_t i = 0;
+  for (; i < size && (uintptr_t(bytes + i) & 7); ++i)
+    if (bytes[i] != kReleasedByte) return i;
+  for (; i + 8 <= size; i += 8)
+    if (*reinterpret_cast<const uint64_t*>(bytes + i) != kReleasedWord) break;
+  for (; i < size; ++i)
+    if (bytes[i] != kReleasedByte) return i;
+  return size;
+}
+
+void CheckReleased(const CBlockHeader* header) {
+  const size_t size = size_t(header->size);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(header) + kHeader;
+  const size_t offset = FirstUnlike(bytes, size + kGuard);
+  if (offset != size + kGuard || header->mark != kFreedMark)
+    ReportDamage("a C++ block", size, offset, header->site);
+}
+
+void* Allocate(size_t size, const void* site) {
   if (size > g_MemoryLimit || g_LiveBytes.load() > g_MemoryLimit - size) throw std::bad_alloc();
   unsigned char* block = static_cast<unsigned char*>(malloc(kHeader + size + kGuard));
   if (!block) throw std::bad_alloc();
-  reinterpret_cast<uint64_t*>(block)[0] = size;
-  reinterpret_cast<uint64_t*>(block)[1] = kLiveMark;
+  CBlockHeader* header = reinterpret_cast<CBlockHeader*>(block);
+  header->size = size;
+  header->site = site;
+  header->unused = 0;
+  header->mark = kLiveMark;
   memset(block + kHeader + size, kGuardByte, kGuard);
   g_LiveBytes += size;
   return block + kHeader;
@@ -190,45 +261,61 @@ void* Allocate(size_t size) {
 void Release(void* p) {
   if (!p) return;
   unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
-  uint64_t& mark = reinterpret_cast<uint64_t*>(block)[1];
-  if (mark != kLiveMark)
-    Die("heap", mark == kFreedMark ? "a C++ block released twice" : "a C++ block with a damaged header",
+  CBlockHeader* header = reinterpret_cast<CBlockHeader*>(block);
+  if (header->mark != kLiveMark)
+    Die("heap", header->mark == kFreedMark ? "a C++ block released twice" : "a C++ block with a damaged header",
         kFuzzExitHeap);
-  const size_t size = size_t(reinterpret_cast<uint64_t*>(block)[0]);
+  const size_t size = size_t(header->size);
   for (size_t i = 0; i < kGuard; ++i)
     if (block[kHeader + size + i] != kGuardByte) Die("heap", "a C++ block written past its end", kFuzzExitHeap);
-  mark = kFreedMark;
+  header->mark = kFreedMark;
   g_LiveBytes -= size;
-  free(block);
+  memset(block + kHeader, kReleasedByte, size + kGuard);
+  AcquireSRWLockExclusive(&g_QuarantineLock);
+  // The oldest leave, checked, until the new one fits.
+  while (g_QuarantineCount > 0 &&
+         (g_QuarantineCount == kQuarantineBlocks || g_QuarantineBytes + size > kQuarantineBytes)) {
+    CBlockHeader* oldest = g_Quarantine[g_QuarantineFirst];
+    g_QuarantineFirst = (g_QuarantineFirst + 1) % kQuarantineBlocks;
+    --g_QuarantineCount;
+    g_QuarantineBytes -= size_t(oldest->size);
+    CheckReleased(oldest);
+    free(oldest);
+  }
+  g_Quarantine[(g_QuarantineFirst + g_QuarantineCount) % kQuarantineBlocks] = header;
+  ++g_QuarantineCount;
+  g_QuarantineBytes += size;
+  ReleaseSRWLockExclusive(&g_QuarantineLock);
 }
+
+// Every block in the quarantine, and every released pool record, still holds its pattern.
+void CheckAllReleased() {
+  AcquireSRWLockExclusive(&g_QuarantineLock);
+  for (size_t k = 0; k < g_QuarantineCount; ++k) CheckReleased(g_Quarantine[(g_QuarantineFirst + k) % kQuarantineBlocks]);
+  ReleaseSRWLockExclusive(&g_QuarantineLock);
+  NQuorvel::CheckReleasedPoolBlocks();
+}
+
+void OnPoolDamage(const char* what, size_t size, size_t offset, const void* site) {
+  ReportDamage(what, size, offset, site);
+}
+
+// The engine's pools are checked from their first record on, before any static object of
+// the program is made.
+struct CPoolChecking {
+  CPoolChecking() {
+    NQuorvel::CBlockPoolSettings::enabled = true;
+    NQuorvel::CBlockPoolSettings::onDamage = &OnPoolDamage;
+  }
+} g_PoolChecking __attribute__((init_priority(101)));
 
 }  // namespace
 
-// Every C++ allocation goes through the cap.
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return NULL;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return NULL;
-  }
-}
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+// Every C++ allocation goes through the cap, the guard and the quarantine.
+void* ReplacedAllocate(size_t size, const void* site) { return Allocate(size, site); }
+void ReplacedRelease(void* block) noexcept { Release(block); }
 
-void CFuzzGuard::Install(const std::wstring& findingsFolder) {
+void CFuzzGuard::Install(const std::wstring& findingsFolder, bool pressBoxes) {
   wchar_t program[MAX_PATH] = {};
   GetModuleFileNameW(NULL, program, MAX_PATH);
   const wchar_t* name = wcsrchr(program, L'\\') ? wcsrchr(program, L'\\') + 1 : program;
@@ -243,7 +330,7 @@ void CFuzzGuard::Install(const std::wstring& findingsFolder) {
   std::set_terminate(OnTerminate);
   signal(SIGABRT, OnAbort);
   CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
-  CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
+  if (pressBoxes) CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
 }
 
 void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input) {
@@ -331,7 +418,43 @@ void CFuzzGuard::WriteFinding(const char* kind, const char* detail) {
   if (err && err != INVALID_HANDLE_VALUE) WriteAll(err, line.text, line.length);
 }
 
+namespace {
+
+struct CHeldLock {
+  explicit CHeldLock(SRWLOCK& lock) : m_Lock(lock) { AcquireSRWLockExclusive(&m_Lock); }
+  ~CHeldLock() { ReleaseSRWLockExclusive(&m_Lock); }
+  SRWLOCK& m_Lock;
+};
+
+// The first block of the heap that fails validation on its own, described with the bytes
+// where its content first differs from the heap's fill of released blocks (what was written
+// tells who wrote it).
+std::string DescribeDamagedBlock(HANDLE heap) {
+  std::string text;
+  if (!HeapLock(heap)) return text;
+  PROCESS_HEAP_ENTRY entry = {};
+  while (HeapWalk(heap, &entry)) {
+    if (!(entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) || HeapValidate(heap, 0, entry.lpData)) continue;
+    const unsigned char* bytes = static_cast<const unsigned char*>(entry.lpData);
+    size_t at = 0;
+    while (at + 4 <= entry.cbData && *reinterpret_cast<const uint32_t*>(bytes + at) == 0xFEEEFEEEu) at += 4;
+    char line[320];
+    int n = snprintf(line, sizeof line, "; block %p of %lu bytes, at +%zu:", entry.lpData,
+                     (unsigned long)entry.cbData, at);
+    for (size_t k = at; k < at + 48 && k < entry.cbData && n > 0 && size_t(n) + 4 < sizeof line; ++k)
+      n += snprintf(line + n, sizeof line - size_t(n), " %02X", bytes[k]);
+    text = line;
+    break;
+  }
+  HeapUnlock(heap);
+  return text;
+}
+
+}  // namespace
+
 bool CFuzzGuard::HeapsValid(std::string* failed) {
+  CheckAllReleased();
+  CHeldLock noWindows(g_WindowsOrValidation);
   HANDLE heaps[64];
   DWORD count = GetProcessHeaps(64, heaps);
   if (count > 64) count = 64;
@@ -344,7 +467,7 @@ bool CFuzzGuard::HeapsValid(std::string* failed) {
                : heaps[i] == reinterpret_cast<HANDLE>(_get_heap_handle()) ? "the C runtime heap"
                                                                    : "heap",
                heaps[i]);
-      *failed = text;
+      *failed = text + DescribeDamagedBlock(heaps[i]);
     }
     return false;
   }

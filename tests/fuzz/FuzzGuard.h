@@ -24,9 +24,9 @@ enum {
 
 class CFuzzGuard {
 public:
-  // Installs the handlers and starts the watchdog and the box presser. Findings go to the
-  // folder; the report is report.txt in it.
-  static void Install(const std::wstring& findingsFolder);
+  // Installs the handlers and starts the watchdog, and the box presser when real boxes may
+  // be shown. Findings go to the folder; the report is report.txt in it.
+  static void Install(const std::wstring& findingsFolder, bool pressBoxes);
 
   // The input that findings name from now on.
   static void Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input);

@@ -651,7 +651,7 @@ int wmain(int argc, wchar_t** argv) {
   options.out = FullPath(options.out);
   options.tests = FullPath(options.tests);
   CreateDirectoryW(options.out.c_str(), NULL);
-  CFuzzGuard::Install(options.out);
+  CFuzzGuard::Install(options.out, options.realBoxes != 0);
 
   CFuzzSeeds seeds;
   seeds.Load(options.tests);

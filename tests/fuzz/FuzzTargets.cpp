@@ -213,11 +213,8 @@ unsigned g_RealBoxes = 16;
 // fails is a fault of the fuzz program itself, thrown so that the guard reports it.
 void HideLoops(CProcessingContext& context) {
   if (g_LoopsAllowed) return;
-  static const wchar_t* const kLoopPrelude =
-      L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
-      L"<#makefunction name:\"for\" content:()#>";
   std::wstring ignored;
-  CStringContentSource source(kLoopPrelude);
+  CStringContentSource source(kFuzzLoopPrelude);
   CStringContentDest dest(&ignored);
   if (context.ProcessTemplate(source, dest, false).IsNotEmpty())
     throw std::logic_error("the loops cannot be hidden");
@@ -318,17 +315,11 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
   return Result();
 }
 
-// decode the input from the target's format into a parameter, then encode it back.
-std::wstring DecodeTemplate(const wchar_t* format) {
-  return std::wstring(L"<#decode what:input from:\"") + format + L"\" to:\"out\"#>" +
-         L"<#encode what:out for:\"" + format + L"\"#>";
-}
-
 CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::wstring& input,
                        const std::wstring& folder) {
   static const CFuzzSeed kNoSeed;
   std::wstring result;
-  CErrorText error = Evaluate(DecodeTemplate(target.format), kNoSeed, folder, {{L"input", input}},
+  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder, {{L"input", input}},
                               result, false);
   if (error.IsNotEmpty()) {
     if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
@@ -604,6 +595,19 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
     free(g_Block);
     for (int i = 0; i < 16; ++i) g_Block[i] = 'x';  // after its release
   }
+  if (name == "selftest-released") {
+    g_Block = new char[40];
+    delete[] g_Block;
+    g_Block[17] = 'x';  // into the quarantine
+  }
+  if (name == "selftest-pool") {
+    CParam* kept = new CParam;  // the pool keeps its chunks while a record lives
+    CParam* param = new CParam;
+    delete param;
+    g_Block = reinterpret_cast<char*>(param);
+    g_Block[9] = 'x';  // into the pool's quarantine
+    delete kept;
+  }
   if (name == "selftest-fault") return Fault("a fault on purpose");
   return Result();
 }
@@ -626,6 +630,8 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-released", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-pool", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
       {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
   };
   // A decode target for every format of the program's table, named and pooled
@@ -664,8 +670,6 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   return targets;
 }
 
-bool IsNameText(wchar_t c) { return IsNameChar(c); }
-
 }  // namespace
 
 void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
@@ -700,35 +704,4 @@ const CFuzzTarget* FindFuzzTarget(const std::string& name) {
   for (const CFuzzTarget& target : FuzzTargets())
     if (name == target.name) return &target;
   return NULL;
-}
-
-void NeutraliseForEvaluation(std::wstring& text) {
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    if (!IsNameText(text[i])) {
-      // Paths to the source tree's drive and device paths lose their meaning.
-      if (text[i] == L':' && i > 0 && (text[i - 1] == L'z' || text[i - 1] == L'Z') && i + 1 < size &&
-          (text[i + 1] == L'\\' || text[i + 1] == L'/'))
-        text[i - 1] = L'q';
-      if (text[i] == L'\\' && i + 3 < size && text[i + 1] == L'\\' &&
-          (text[i + 2] == L'?' || text[i + 2] == L'.') && (text[i + 3] == L'\\' || text[i + 3] == L'/'))
-        text[i + 2] = L'_';
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < size && IsNameText(text[end])) ++end;
-    std::wstring word = ToLowerCopy(text.substr(i, end - i));
-    if (word == L"while" || word == L"until") {
-      text[i] = L'x';
-    } else if (word == L"for") {
-      // "for:" names an argument (encode's format); a call is never followed by ":".
-      size_t next = end;
-      while (next < size && (text[next] == L' ' || text[next] == L'\t' || text[next] == L'\r' || text[next] == L'\n'))
-        ++next;
-      if (next >= size || text[next] != L':') text[i] = L'x';
-    }
-    i = end;
-  }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/FuzzEvaluation.h"
 #include "tests/fuzz/FuzzSeeds.h"
 
 enum EFuzzOutcome {
@@ -56,8 +57,3 @@ void SetFuzzRealBoxes(unsigned every);
 // Adds to each decoder's pool what its encoder makes of some text seeds (tree formats: of
 // the seeds read as CSV lines), so that every decoder starts from well-formed texts too.
 void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder);
-
-// Takes the loop calls out of a template that is to be evaluated (while, until and for
-// would run as long as a mutated condition says), and the paths that lead out of the run
-// folder to the source tree (drive Z:, device paths), without moving any other text.
-void NeutraliseForEvaluation(std::wstring& text);
