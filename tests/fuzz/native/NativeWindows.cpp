@@ -245,3 +245,24 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
 }
 
 int _waccess(const wchar_t* path, int) { return Files().count(Key(Full(path))) ? 0 : -1; }
+
+BOOL WINAPI FlushFileBuffers(HANDLE) { return TRUE; }
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
+  return Files().count(Key(Full(path))) ? FILE_ATTRIBUTE_NORMAL : INVALID_FILE_ATTRIBUTES;
+}
+
+namespace {
+DWORD g_LastError = ERROR_SUCCESS;
+}
+DWORD WINAPI GetLastError() { return g_LastError; }
+void WINAPI SetLastError(DWORD error) { g_LastError = error; }
+
+// A file's identity is its key: one volume, the key's hash as the index.
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+  const std::wstring& key = static_cast<COpenFile*>(file)->key;
+  if (!Files().count(key)) return FALSE;
+  const uint64_t hash = std::hash<std::wstring>()(key);
+  *info = BY_HANDLE_FILE_INFORMATION{1, DWORD(hash >> 32), DWORD(hash)};
+  return TRUE;
+}

@@ -42,6 +42,19 @@ union LARGE_INTEGER {
 #define CREATE_ALWAYS 2u
 #define FILE_ATTRIBUTE_NORMAL 0x80u
 #define MOVEFILE_REPLACE_EXISTING 1u
+#define MOVEFILE_WRITE_THROUGH 8u
+#define FILE_SHARE_WRITE 2u
+#define FILE_SHARE_DELETE 4u
+#define FILE_READ_ATTRIBUTES 0x80u
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+#define FILE_ATTRIBUTE_READONLY 1u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define ERROR_SUCCESS 0u
+#define ERROR_FILE_NOT_FOUND 2u
+#define ERROR_ACCESS_DENIED 5u
+#define ERROR_NOT_ENOUGH_MEMORY 8u
+#define ERROR_WRITE_FAULT 29u
+#define ERROR_FILE_TOO_LARGE 223u
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(intptr_t(-1)))
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -60,6 +73,16 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
 BOOL WINAPI CloseHandle(HANDLE handle);
 BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 BOOL WINAPI DeleteFileW(LPCWSTR path);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+DWORD WINAPI GetFileAttributesW(LPCWSTR path);
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD error);
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
 int _waccess(const wchar_t* path, int mode);
 
 // The native builds' own: forget every file and enter the starting folder (C:\fuzz).

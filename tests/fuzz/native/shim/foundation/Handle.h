@@ -20,6 +20,14 @@ public:
   CHandle& operator=(const CHandle&) = delete;
   bool IsValid() const { return m_Handle != Traits::Invalid() && m_Handle != nullptr; }
   typename Traits::Type Get() const { return m_Handle; }
+  // Closes the handle (when held and close is set) and holds none after it; the result is
+  // that of the close call, or true when none was made. The owner holds it alone here.
+  bool Release(bool /*reuse*/, bool close) {
+    bool ok = true;
+    if (close && IsValid()) ok = Traits::Close(m_Handle);
+    m_Handle = Traits::Invalid();
+    return ok;
+  }
 
 private:
   typename Traits::Type m_Handle;
