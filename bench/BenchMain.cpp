@@ -42,7 +42,8 @@ std::vector<std::string> SplitNames(const std::wstring& text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvel_bench [--smoke] [--runs N] [--large-runs N] [--mb N] [--work DIR]\n"
-               "                     [--only NAME[,NAME...]] [--peak NAME] [--heap] [--no-pools] [--crt-copy]\n");
+               "                     [--only NAME[,NAME...]] [--peak NAME] [--heap] [--no-pools] "
+               "[--crt-copy]\n");
   return 2;
 }
 
@@ -64,11 +65,11 @@ int wmain(int argc, wchar_t** argv) {
       options.tableCells = 3;
       options.scalingSizes = {10, 100};
     } else if (arg == L"--runs" && hasValue) {
-      options.runs = std::wcstol(argv[++i], NULL, 10);
+      options.runs = std::wcstol(argv[++i], nullptr, 10);
     } else if (arg == L"--large-runs" && hasValue) {
-      options.largeRuns = std::wcstol(argv[++i], NULL, 10);
+      options.largeRuns = std::wcstol(argv[++i], nullptr, 10);
     } else if (arg == L"--mb" && hasValue) {
-      options.largeChars = size_t(std::wcstod(argv[++i], NULL) * 1000000.0);
+      options.largeChars = size_t(std::wcstod(argv[++i], nullptr) * 1000000.0);
     } else if (arg == L"--work" && hasValue) {
       options.workDir = argv[++i];
     } else if (arg == L"--only" && hasValue) {

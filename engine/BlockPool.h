@@ -34,7 +34,8 @@ struct CBlockPoolSettings {
   static inline bool direct = false;
   // What was damaged ("a pool record", "a pool record released twice"), the record's size,
   // the offset of the first changed byte and the address the allocating call returns to.
-  static inline void (*onDamage)(const char* what, size_t size, size_t offset, const void* site) = nullptr;
+  static inline void (*onDamage)(const char* what, size_t size, size_t offset,
+                                 const void* site) = nullptr;
   static inline void (*checkers[64])() = {};
   static inline int checkerCount = 0;
 };
@@ -61,7 +62,8 @@ public:
       s_Free = node->next;
       return node;
     }
-    if (!s_Next || size_t(s_End - s_Next) < BlockSize) NewChunk();  // throws std::bad_alloc like new
+    if (!s_Next || size_t(s_End - s_Next) < BlockSize)
+      NewChunk();  // throws std::bad_alloc like new
     void* block = s_Next;
     s_Next += BlockSize;
     return block;
@@ -102,10 +104,13 @@ private:
   // The first allocation decides how the pool works for the rest of the run.
   static void* AllocateOther(const void* site) {
     if (s_Mode == kUndecided) {
-      s_Mode = CBlockPoolSettings::direct ? kDirect : CBlockPoolSettings::enabled ? kChecked : kPooled;
+      s_Mode = CBlockPoolSettings::direct    ? kDirect
+               : CBlockPoolSettings::enabled ? kChecked
+                                             : kPooled;
       if (s_Mode == kChecked) {
         s_Stride = BlockSize + sizeof(CheckHeader);
-        if (CBlockPoolSettings::checkerCount < 64) CBlockPoolSettings::checkers[CBlockPoolSettings::checkerCount++] = &CheckAll;
+        if (CBlockPoolSettings::checkerCount < 64)
+          CBlockPoolSettings::checkers[CBlockPoolSettings::checkerCount++] = &CheckAll;
       }
       if (s_Mode == kPooled) return Allocate();
     }
@@ -147,15 +152,17 @@ private:
   }
 
   static void Damage(const char* what, size_t offset, void* block) {
-    if (CBlockPoolSettings::onDamage) CBlockPoolSettings::onDamage(what, BlockSize, offset, HeaderOf(block)->site);
+    if (CBlockPoolSettings::onDamage)
+      CBlockPoolSettings::onDamage(what, BlockSize, offset, HeaderOf(block)->site);
   }
 
   // False for a record that is not live (then nothing changes).
   static bool Quarantine(void* block) {
     CheckHeader* header = HeaderOf(block);
     if (header->mark != kLiveMark) {
-      Damage(header->mark == kFreedMark ? "a pool record released twice" : "a pool record with a damaged header", 0,
-             block);
+      Damage(header->mark == kFreedMark ? "a pool record released twice"
+                                        : "a pool record with a damaged header",
+             0, block);
       return false;
     }
     header->mark = kFreedMark;

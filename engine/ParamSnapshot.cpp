@@ -10,8 +10,13 @@ CParamSnapshot* CParamSnapshot::s_Innermost = nullptr;
 bool CParamSnapshot::s_Copying = false;
 
 CParamSnapshot::CParamSnapshot(const CParam& source, ESortOrder order, bool descending)
-    : m_Source(&source), m_Order(order), m_Descending(descending),
-      m_Children(source.SortedChildren(order, descending)), m_Outer(nullptr), m_Inner(nullptr), m_Failed(false) {
+    : m_Source(&source),
+      m_Order(order),
+      m_Descending(descending),
+      m_Children(source.SortedChildren(order, descending)),
+      m_Outer(nullptr),
+      m_Inner(nullptr),
+      m_Failed(false) {
   if (g_PendingParamSnapshots >= kSnapshotPendingLimit) Copy();
   // Linked only now that nothing can throw: a constructor that throws runs no destructor,
   // and the list must never keep a snapshot that is gone.
@@ -70,7 +75,8 @@ void CParamSnapshot::CopyOrFail() {
 
 void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
   if (s_Copying) return;
-  for (CParamSnapshot* snapshot = s_Innermost; snapshot && g_PendingParamSnapshots; snapshot = snapshot->m_Outer)
+  for (CParamSnapshot* snapshot = s_Innermost; snapshot && g_PendingParamSnapshots;
+       snapshot = snapshot->m_Outer)
     if (snapshot->m_Source && snapshot->Touches(param, removes)) snapshot->CopyOrFail();
 }
 

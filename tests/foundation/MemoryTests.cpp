@@ -28,9 +28,9 @@ void ReferenceMove(unsigned char* dst, const unsigned char* src, size_t n) {
 // copy switched on, the same holds.
 static void ExpectMemmoveMatchesByteCopyForEveryOverlap() {
   const size_t kSize = 4200;
-  static const size_t kLengths[] = {0,  1,   2,   3,   4,   7,   8,   9,    15,   16,   17,   31,  32,
-                                    33, 63,  64,  65,  95,  96,  97,  100,  127,  128,  129,  200, 300,
-                                    2015, 2047, 2048, 2049, 4100};
+  static const size_t kLengths[] = {0,   1,   2,   3,   4,    7,    8,    9,    15,  16,  17,
+                                    31,  32,  33,  63,  64,   65,   95,   96,   97,  100, 127,
+                                    128, 129, 200, 300, 2015, 2047, 2048, 2049, 4100};
   static unsigned char actual[kSize], expected[kSize];
   for (size_t n : kLengths) {
     const size_t step = n < 20 ? 1 : n < 400 ? 7 : 61;
@@ -40,7 +40,8 @@ static void ExpectMemmoveMatchesByteCopyForEveryOverlap() {
         void* volatile result = memmove(actual + to, actual + from, n);
         ReferenceMove(expected + to, expected + from, n);
         ASSERT_EQ(result, actual + to);
-        ASSERT_EQ(0, std::memcmp(actual, expected, kSize)) << "n " << n << " from " << from << " to " << to;
+        ASSERT_EQ(0, std::memcmp(actual, expected, kSize))
+            << "n " << n << " from " << from << " to " << to;
       }
     }
   }
@@ -86,7 +87,8 @@ TEST(SmallBlockHeap, BlocksAreAlignedDistinctAndReused) {
     }
   }
   for (auto& block : blocks)
-    for (size_t i = 0; i < block.second; ++i) ASSERT_EQ(block.first[i], (unsigned char)(block.second & 0xFF));
+    for (size_t i = 0; i < block.second; ++i)
+      ASSERT_EQ(block.first[i], (unsigned char)(block.second & 0xFF));
   void* last = blocks.back().first;
   for (auto& block : blocks) SmallBlockFree(block.first);
   SmallBlockFree(nullptr);
@@ -142,8 +144,8 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
             if (victim.first[i] != a.index + 1) a.ok = false;
           mine.erase(mine.begin() + std::ptrdiff_t(size_t(r) % mine.size()));
           // Half of the releases go through another thread's slot.
-          void* previous = InterlockedExchangePointer(&a.shared->slots[(a.index + 1) % kThreads][r % 64],
-                                                      r % 2 ? victim.first : nullptr);
+          void* previous = InterlockedExchangePointer(
+              &a.shared->slots[(a.index + 1) % kThreads][r % 64], r % 2 ? victim.first : nullptr);
           if (r % 2 == 0) SmallBlockFree(victim.first);
           SmallBlockFree(previous);
         }
@@ -155,7 +157,7 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
   HANDLE threads[kThreads];
   for (int t = 0; t < kThreads; ++t) {
     args[t] = {&shared, t, false};
-    threads[t] = CreateThread(NULL, 0, CWorker::Run, &args[t], 0, NULL);
+    threads[t] = CreateThread(nullptr, 0, CWorker::Run, &args[t], 0, nullptr);
     ASSERT_NE(threads[t], nullptr);
   }
   WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);

@@ -16,11 +16,12 @@ void NeutraliseForEvaluation(std::wstring& text) {
   while (i < size) {
     if (!IsNameChar(text[i])) {
       // Paths to the source tree's drive and device paths lose their meaning.
-      if (text[i] == L':' && i > 0 && (text[i - 1] == L'z' || text[i - 1] == L'Z') && i + 1 < size &&
-          (text[i + 1] == L'\\' || text[i + 1] == L'/'))
+      if (text[i] == L':' && i > 0 && (text[i - 1] == L'z' || text[i - 1] == L'Z') &&
+          i + 1 < size && (text[i + 1] == L'\\' || text[i + 1] == L'/'))
         text[i - 1] = L'q';
       if (text[i] == L'\\' && i + 3 < size && text[i + 1] == L'\\' &&
-          (text[i + 2] == L'?' || text[i + 2] == L'.') && (text[i + 3] == L'\\' || text[i + 3] == L'/'))
+          (text[i + 2] == L'?' || text[i + 2] == L'.') &&
+          (text[i + 3] == L'\\' || text[i + 3] == L'/'))
         text[i + 2] = L'_';
       ++i;
       continue;
@@ -33,7 +34,8 @@ void NeutraliseForEvaluation(std::wstring& text) {
     } else if (word == L"for") {
       // "for:" names an argument (encode's format); a call is never followed by ":".
       size_t next = end;
-      while (next < size && (text[next] == L' ' || text[next] == L'\t' || text[next] == L'\r' || text[next] == L'\n'))
+      while (next < size && (text[next] == L' ' || text[next] == L'\t' || text[next] == L'\r' ||
+                             text[next] == L'\n'))
         ++next;
       if (next >= size || text[next] != L':') text[i] = L'x';
     }

@@ -25,7 +25,7 @@ struct Current {
   const wchar_t* text;
   size_t length;
 };
-Current g_Current = {"none", 0, 0, NULL, 0};
+Current g_Current = {"none", 0, 0, nullptr, 0};
 std::atomic<ULONGLONG> g_StartTick(0);  // 0 = no input running
 std::atomic<unsigned> g_BudgetMs(0);
 std::atomic<unsigned> g_BoxesPressed(0);
@@ -74,15 +74,16 @@ void WidenInto(wchar_t* out, size_t capacity, const wchar_t* folder, const char*
 }
 
 HANDLE OpenForWrite(const wchar_t* path, bool append) {
-  return CreateFileW(path, append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     NULL, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  return CreateFileW(path, append ? FILE_APPEND_DATA : GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void WriteAll(HANDLE file, const void* data, size_t bytes) {
   const char* p = static_cast<const char*>(data);
   while (bytes > 0) {
     DWORD chunk = bytes > (1u << 20) ? (1u << 20) : DWORD(bytes), written = 0;
-    if (!WriteFile(file, p, chunk, &written, NULL) || written == 0) return;
+    if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return;
     p += written;
     bytes -= written;
   }
@@ -132,7 +133,9 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
   Die("crash", detail.text, kFuzzExitCrash);
 }
 
-void OnTerminate() { Die("crash", "std::terminate (an exception left the system's code)", kFuzzExitTerminate); }
+void OnTerminate() {
+  Die("crash", "std::terminate (an exception left the system's code)", kFuzzExitTerminate);
+}
 
 void OnAbort(int) { Die("crash", "abort", kFuzzExitTerminate); }
 
@@ -263,11 +266,14 @@ void Release(void* p) {
   unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
   CBlockHeader* header = reinterpret_cast<CBlockHeader*>(block);
   if (header->mark != kLiveMark)
-    Die("heap", header->mark == kFreedMark ? "a C++ block released twice" : "a C++ block with a damaged header",
+    Die("heap",
+        header->mark == kFreedMark ? "a C++ block released twice"
+                                   : "a C++ block with a damaged header",
         kFuzzExitHeap);
   const size_t size = size_t(header->size);
   for (size_t i = 0; i < kGuard; ++i)
-    if (block[kHeader + size + i] != kGuardByte) Die("heap", "a C++ block written past its end", kFuzzExitHeap);
+    if (block[kHeader + size + i] != kGuardByte)
+      Die("heap", "a C++ block written past its end", kFuzzExitHeap);
   header->mark = kFreedMark;
   g_LiveBytes -= size;
   memset(block + kHeader, kReleasedByte, size + kGuard);
@@ -291,7 +297,8 @@ void Release(void* p) {
 // Every block in the quarantine, and every released pool record, still holds its pattern.
 void CheckAllReleased() {
   AcquireSRWLockExclusive(&g_QuarantineLock);
-  for (size_t k = 0; k < g_QuarantineCount; ++k) CheckReleased(g_Quarantine[(g_QuarantineFirst + k) % kQuarantineBlocks]);
+  for (size_t k = 0; k < g_QuarantineCount; ++k)
+    CheckReleased(g_Quarantine[(g_QuarantineFirst + k) % kQuarantineBlocks]);
   ReleaseSRWLockExclusive(&g_QuarantineLock);
   NQuorvel::CheckReleasedPoolBlocks();
 }
@@ -317,9 +324,10 @@ void ReplacedRelease(void* block) noexcept { Release(block); }
 
 void CFuzzGuard::Install(const std::wstring& findingsFolder, bool pressBoxes) {
   wchar_t program[MAX_PATH] = {};
-  GetModuleFileNameW(NULL, program, MAX_PATH);
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
   const wchar_t* name = wcsrchr(program, L'\\') ? wcsrchr(program, L'\\') + 1 : program;
-  for (size_t k = 0; name[k] && k + 1 < MAX_PATH; ++k) g_Program[k] = char(name[k] < 128 ? name[k] : '?');
+  for (size_t k = 0; name[k] && k + 1 < MAX_PATH; ++k)
+    g_Program[k] = char(name[k] < 128 ? name[k] : '?');
   wcsncpy(g_Folder, findingsFolder.c_str(), MAX_PATH - 1);
   g_Folder[MAX_PATH - 1] = 0;
   // Room for the handler after a stack overflow.
@@ -329,11 +337,12 @@ void CFuzzGuard::Install(const std::wstring& findingsFolder, bool pressBoxes) {
   SetUnhandledExceptionFilter(OnUnhandledException);
   std::set_terminate(OnTerminate);
   signal(SIGABRT, OnAbort);
-  CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
-  if (pressBoxes) CloseHandle(CreateThread(NULL, 0, BoxPresser, NULL, 0, NULL));
+  CloseHandle(CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
+  if (pressBoxes) CloseHandle(CreateThread(nullptr, 0, BoxPresser, nullptr, 0, nullptr));
 }
 
-void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input) {
+void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration,
+                          const std::wstring& input) {
   g_Current.target = target;
   g_Current.seed = seed;
   g_Current.iteration = iteration;
@@ -341,8 +350,8 @@ void CFuzzGuard::Describe(const char* target, uint64_t seed, uint64_t iteration,
   g_Current.length = input.size();
 }
 
-void CFuzzGuard::Begin(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input,
-                       unsigned budgetMs) {
+void CFuzzGuard::Begin(const char* target, uint64_t seed, uint64_t iteration,
+                       const std::wstring& input, unsigned budgetMs) {
   Describe(target, seed, iteration, input);
   g_BudgetMs = budgetMs;
   g_StartTick = GetTickCount64();
@@ -437,11 +446,13 @@ std::string DescribeDamagedBlock(HANDLE heap) {
     if (!(entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) || HeapValidate(heap, 0, entry.lpData)) continue;
     const unsigned char* bytes = static_cast<const unsigned char*>(entry.lpData);
     size_t at = 0;
-    while (at + 4 <= entry.cbData && *reinterpret_cast<const uint32_t*>(bytes + at) == 0xFEEEFEEEu) at += 4;
+    while (at + 4 <= entry.cbData && *reinterpret_cast<const uint32_t*>(bytes + at) == 0xFEEEFEEEu)
+      at += 4;
     char line[320];
     int n = snprintf(line, sizeof line, "; block %p of %lu bytes, at +%zu:", entry.lpData,
                      (unsigned long)entry.cbData, at);
-    for (size_t k = at; k < at + 48 && k < entry.cbData && n > 0 && size_t(n) + 4 < sizeof line; ++k)
+    for (size_t k = at; k < at + 48 && k < entry.cbData && n > 0 && size_t(n) + 4 < sizeof line;
+         ++k)
       n += snprintf(line + n, sizeof line - size_t(n), " %02X", bytes[k]);
     text = line;
     break;
@@ -459,13 +470,13 @@ bool CFuzzGuard::HeapsValid(std::string* failed) {
   DWORD count = GetProcessHeaps(64, heaps);
   if (count > 64) count = 64;
   for (DWORD i = 0; i < count; ++i) {
-    if (HeapValidate(heaps[i], 0, NULL)) continue;
+    if (HeapValidate(heaps[i], 0, nullptr)) continue;
     if (failed) {
       char text[96];
       snprintf(text, sizeof text, "%s %p",
-               heaps[i] == GetProcessHeap()                       ? "the process heap"
+               heaps[i] == GetProcessHeap()                               ? "the process heap"
                : heaps[i] == reinterpret_cast<HANDLE>(_get_heap_handle()) ? "the C runtime heap"
-                                                                   : "heap",
+                                                                          : "heap",
                heaps[i]);
       *failed = text + DescribeDamagedBlock(heaps[i]);
     }

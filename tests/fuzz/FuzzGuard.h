@@ -29,10 +29,11 @@ public:
   static void Install(const std::wstring& findingsFolder, bool pressBoxes);
 
   // The input that findings name from now on.
-  static void Describe(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input);
+  static void Describe(const char* target, uint64_t seed, uint64_t iteration,
+                       const std::wstring& input);
   // Describe, and the watchdog times the input against its budget in milliseconds.
-  static void Begin(const char* target, uint64_t seed, uint64_t iteration, const std::wstring& input,
-                    unsigned budgetMs);
+  static void Begin(const char* target, uint64_t seed, uint64_t iteration,
+                    const std::wstring& input, unsigned budgetMs);
   static void End();
 
   // Writes the current input as <kind>-<target>-s<seed>-i<iteration>.input (UTF-16 units as
@@ -48,7 +49,7 @@ public:
   static void SetMaxLength(size_t units);
 
   // true when every heap of the process validates; otherwise which one failed, in words.
-  static bool HeapsValid(std::string* failed = NULL);
+  static bool HeapsValid(std::string* failed = nullptr);
 
   // Cap on the bytes held by C++ allocations; beyond it operator new throws std::bad_alloc.
   static void SetMemoryLimit(size_t bytes);

@@ -96,7 +96,7 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
     } else if (arg == L"--seconds") {
       options.seconds = _wtof(value.c_str());
     } else if (arg == L"--seed") {
-      options.seed = _wcstoui64(value.c_str(), NULL, 10);
+      options.seed = _wcstoui64(value.c_str(), nullptr, 10);
     } else if (arg == L"--jobs") {
       options.jobs = unsigned(_wtoi(value.c_str()));
     } else if (arg == L"--tests") {
@@ -108,25 +108,26 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       std::string names = Narrow(value);
       while (from <= names.size()) {
         size_t comma = names.find(',', from);
-        std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        std::string name =
+            names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         if (!name.empty()) options.targets.push_back(name);
         if (comma == std::string::npos) break;
         from = comma + 1;
       }
     } else if (arg == L"--max-length") {
-      options.maxLength = size_t(_wcstoui64(value.c_str(), NULL, 10));
+      options.maxLength = size_t(_wcstoui64(value.c_str(), nullptr, 10));
     } else if (arg == L"--memory-limit-mb") {
-      options.memoryLimitMb = size_t(_wcstoui64(value.c_str(), NULL, 10));
+      options.memoryLimitMb = size_t(_wcstoui64(value.c_str(), nullptr, 10));
     } else if (arg == L"--heap-jobs") {
       options.heapJobs = _wtoi(value.c_str());
     } else if (arg == L"--heap-checked") {
       options.heapChecked = value == L"1";
     } else if (arg == L"--heap-max-length") {
-      options.heapMaxLength = size_t(_wcstoui64(value.c_str(), NULL, 10));
+      options.heapMaxLength = size_t(_wcstoui64(value.c_str(), nullptr, 10));
     } else if (arg == L"--budget-scale") {
       options.budgetScale = unsigned(_wtoi(value.c_str()));
     } else if (arg == L"--heap-flags") {
-      options.heapFlags = DWORD(wcstoul(value.c_str(), NULL, 16));
+      options.heapFlags = DWORD(wcstoul(value.c_str(), nullptr, 16));
     } else if (arg == L"--validate-every") {
       options.validateEvery = unsigned(_wtoi(value.c_str()));
     } else if (arg == L"--real-boxes") {
@@ -135,7 +136,7 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       SetFuzzRealBoxes(options.realBoxes);
     } else if (arg == L"--iteration") {
       options.haveIteration = true;
-      options.iteration = _wcstoui64(value.c_str(), NULL, 10);
+      options.iteration = _wcstoui64(value.c_str(), nullptr, 10);
     } else if (arg == L"--print") {
       options.print = value;
     } else if (arg == L"--loops") {
@@ -148,9 +149,9 @@ bool ParseOptions(int argc, wchar_t** argv, COptions& options) {
       options.child = true;
       options.childIndex = unsigned(_wtoi(value.c_str()));
     } else if (arg == L"--start") {
-      options.start = _wcstoui64(value.c_str(), NULL, 10);
+      options.start = _wcstoui64(value.c_str(), nullptr, 10);
     } else if (arg == L"--deadline-tick") {
-      options.deadlineTick = _wcstoui64(value.c_str(), NULL, 10);
+      options.deadlineTick = _wcstoui64(value.c_str(), nullptr, 10);
     } else if (arg == L"--status") {
       options.status = value;
     } else {
@@ -178,8 +179,10 @@ std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std
   std::vector<const CFuzzTarget*> chosen;
   for (const CFuzzTarget& target : FuzzTargets()) {
     bool asked = options.targets.empty() ||
-                 std::find(options.targets.begin(), options.targets.end(), target.name) != options.targets.end();
-    if (!asked || (target.weight == 0 && options.targets.empty())) continue;  // self-tests by name only
+                 std::find(options.targets.begin(), options.targets.end(), target.name) !=
+                     options.targets.end();
+    if (!asked || (target.weight == 0 && options.targets.empty()))
+      continue;  // self-tests by name only
     if (!target.available(target, folder)) {
       if (!quiet) printf("  (target %s is not in this build)\n", target.name);
       continue;
@@ -192,15 +195,15 @@ std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std
 }
 
 struct CFuzzInput {
-  const CFuzzTarget* target = NULL;
-  const CFuzzSeed* seed = NULL;
+  const CFuzzTarget* target = nullptr;
+  const CFuzzSeed* seed = nullptr;
   std::wstring text;
 };
 
 // The input of an iteration: which target (by weight), which seed and which mutations. The
 // text depends on the seed, the iteration and the target's name only.
-void MakeInput(const CFuzzSeeds& seeds, const std::vector<const CFuzzTarget*>& targets, uint64_t seed,
-               uint64_t iteration, size_t maxLength, CFuzzInput& input) {
+void MakeInput(const CFuzzSeeds& seeds, const std::vector<const CFuzzTarget*>& targets,
+               uint64_t seed, uint64_t iteration, size_t maxLength, CFuzzInput& input) {
   static const CFuzzSeed kEmptySeed;
   CFuzzRandom pick = CFuzzRandom::ForIteration(seed, iteration);
   unsigned total = 0;
@@ -223,8 +226,10 @@ void MakeInput(const CFuzzSeeds& seeds, const std::vector<const CFuzzTarget*>& t
   if (random.OneIn(16)) return;  // a seed as it is now and then
   std::vector<const std::wstring*> donors;
   const CFuzzSeedPool& text = seeds.Pool(L"text");
-  for (int i = 0; i < 16 && !pool->empty(); ++i) donors.push_back(&(*pool)[random.Below(pool->size())].text);
-  for (int i = 0; i < 4 && !text.empty(); ++i) donors.push_back(&text[random.Below(text.size())].text);
+  for (int i = 0; i < 16 && !pool->empty(); ++i)
+    donors.push_back(&(*pool)[random.Below(pool->size())].text);
+  for (int i = 0; i < 4 && !text.empty(); ++i)
+    donors.push_back(&text[random.Below(text.size())].text);
   CFuzzMutator mutator(random, *input.target->tokens, donors, maxLength);
   mutator.Mutate(input.text);
   if (input.target->evaluates) NeutraliseForEvaluation(input.text);
@@ -241,31 +246,34 @@ std::wstring DefaultTestsFolder() {
 std::wstring MakeRunFolder(unsigned index) {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
-  std::wstring folder = std::wstring(base) + L"quorvel-fuzz-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(index);
-  CreateDirectoryW(folder.c_str(), NULL);
+  std::wstring folder = std::wstring(base) + L"quorvel-fuzz-" +
+                        std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(index);
+  CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
 
 std::wstring FullPath(const std::wstring& path) {
   wchar_t buffer[MAX_PATH * 2];
-  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, NULL);
+  DWORD n = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
   return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : path;
 }
 
 // Runs one input under the guard; the outcome, with faults written as findings.
-EFuzzOutcome RunInput(const CFuzzInput& input, uint64_t seed, uint64_t iteration, const std::wstring& folder,
-                      unsigned budgetScale, std::string* detail = NULL) {
+EFuzzOutcome RunInput(const CFuzzInput& input, uint64_t seed, uint64_t iteration,
+                      const std::wstring& folder, unsigned budgetScale,
+                      std::string* detail = nullptr) {
   const CFuzzTarget& target = *input.target;
   CFuzzOutcome outcome;
   CFuzzGuard::Begin(target.name, seed, iteration, input.text, target.budgetMs * budgetScale);
   try {
     outcome = target.run(target, *input.seed, input.text, folder);
   } catch (const std::bad_alloc&) {
-    outcome = target.evaluates ? CFuzzOutcome{kOutcomeResource, "memory cap"}
-                               : CFuzzOutcome{kOutcomeFault, "std::bad_alloc: more memory than the cap"};
+    outcome = target.evaluates
+                  ? CFuzzOutcome{kOutcomeResource, "memory cap"}
+                  : CFuzzOutcome{kOutcomeFault, "std::bad_alloc: more memory than the cap"};
   } catch (const std::exception& e) {
-    outcome = CFuzzOutcome{kOutcomeFault, std::string("an exception left the system's code: ") + e.what()};
+    outcome = CFuzzOutcome{kOutcomeFault,
+                           std::string("an exception left the system's code: ") + e.what()};
   }
   CFuzzGuard::End();
   if (outcome.kind == kOutcomeFault) CFuzzGuard::WriteFinding("fault", outcome.detail.c_str());
@@ -277,10 +285,11 @@ EFuzzOutcome RunInput(const CFuzzInput& input, uint64_t seed, uint64_t iteration
 int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
   CFuzzStatus local = {};
   CFuzzStatus* status = &local;
-  HANDLE mapping = NULL;
+  HANDLE mapping = nullptr;
   if (!options.status.empty()) {
     mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, options.status.c_str());
-    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(CFuzzStatus)) : NULL;
+    void* view =
+        mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(CFuzzStatus)) : nullptr;
     if (view) status = static_cast<CFuzzStatus*>(view);
   }
   std::wstring folder = MakeRunFolder(options.childIndex);
@@ -320,7 +329,7 @@ int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
 
 std::wstring OwnPath() {
   wchar_t exe[MAX_PATH];
-  GetModuleFileNameW(NULL, exe, MAX_PATH);
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
   return exe;
 }
 
@@ -333,24 +342,25 @@ std::wstring HeapCheckedPath() {
 
 void SetHeapFlags(const std::wstring& program, DWORD flags) {
   std::wstring name = program.substr(program.find_last_of(L'\\') + 1);
-  std::wstring key = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\" + name;
-  HKEY handle = NULL;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &handle, NULL) !=
-      ERROR_SUCCESS) {
+  std::wstring key =
+      L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\" + name;
+  HKEY handle = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &handle, nullptr) != ERROR_SUCCESS) {
     fprintf(stderr, "heap checking could not be set\n");
     return;
   }
   if (flags)
-    RegSetValueExW(handle, L"GlobalFlag", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&flags), sizeof flags);
-  else
-    RegDeleteValueW(handle, L"GlobalFlag");
+    RegSetValueExW(handle, L"GlobalFlag", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&flags),
+                   sizeof flags);
+  else RegDeleteValueW(handle, L"GlobalFlag");
   RegCloseKey(handle);
 }
 
 struct CChild {
   PROCESS_INFORMATION process = {};
-  HANDLE mapping = NULL;
-  CFuzzStatus* status = NULL;
+  HANDLE mapping = nullptr;
+  CFuzzStatus* status = nullptr;
   bool running = false;
   unsigned restarts = 0;
 };
@@ -370,22 +380,25 @@ std::vector<wchar_t> EnvironmentWith(const wchar_t* wineDebug) {
 }
 
 bool IsHeapChecked(const COptions& options, unsigned index) {
-  return int(index) < options.heapJobs && GetFileAttributesW(HeapCheckedPath().c_str()) != INVALID_FILE_ATTRIBUTES;
+  return int(index) < options.heapJobs &&
+         GetFileAttributesW(HeapCheckedPath().c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLONG deadline, CChild& child,
-                const std::wstring& statusName) {
+bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLONG deadline,
+                CChild& child, const std::wstring& statusName) {
   const bool checked = IsHeapChecked(options, index);
   std::wstring exe = checked ? HeapCheckedPath() : OwnPath();
-  size_t maxLength = checked ? std::min(options.maxLength, options.heapMaxLength) : options.maxLength;
+  size_t maxLength =
+      checked ? std::min(options.maxLength, options.heapMaxLength) : options.maxLength;
   std::wstring line = L"\"" + exe + L"\" --child " + std::to_wstring(index) + L" --jobs " +
                       std::to_wstring(options.jobs) + L" --start " + std::to_wstring(start) +
-                      L" --deadline-tick " + std::to_wstring(deadline) + L" --status " + statusName +
-                      L" --seed " + std::to_wstring(options.seed) + L" --tests \"" + options.tests + L"\" --out \"" +
-                      options.out + L"\" --max-length " + std::to_wstring(maxLength) +
-                      L" --budget-scale " + std::to_wstring(checked ? 5u * options.budgetScale : options.budgetScale) +
-                      L" --heap-checked " + (checked ? L"1" : L"0") +
-                      L" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) + L" --validate-every " +
+                      L" --deadline-tick " + std::to_wstring(deadline) + L" --status " +
+                      statusName + L" --seed " + std::to_wstring(options.seed) + L" --tests \"" +
+                      options.tests + L"\" --out \"" + options.out + L"\" --max-length " +
+                      std::to_wstring(maxLength) + L" --budget-scale " +
+                      std::to_wstring(checked ? 5u * options.budgetScale : options.budgetScale) +
+                      L" --heap-checked " + (checked ? L"1" : L"0") + L" --memory-limit-mb " +
+                      std::to_wstring(options.memoryLimitMb) + L" --validate-every " +
                       std::to_wstring(options.validateEvery) + L" --real-boxes " +
                       std::to_wstring(checked && !options.realBoxesGiven ? 0u : options.realBoxes);
   if (!options.targets.empty()) {
@@ -398,8 +411,9 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
   std::vector<wchar_t> buffer(line.begin(), line.end());
   buffer.push_back(0);
   std::vector<wchar_t> environment = EnvironmentWith(checked ? L"warn+heap" : L"-all");
-  if (!CreateProcessW(exe.c_str(), buffer.data(), NULL, NULL, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                      environment.data(), NULL, &startup, &child.process)) {
+  if (!CreateProcessW(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE,
+                      CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                      &child.process)) {
     fprintf(stderr, "cannot start a child process (%lu)\n", GetLastError());
     return false;
   }
@@ -410,11 +424,13 @@ bool StartChild(const COptions& options, unsigned index, uint64_t start, ULONGLO
 
 // Runs one iteration again in a process without heap checking (an overrun under the
 // checking heap proves nothing); that process writes a finding if the input hangs there too.
-void ConfirmSlowInput(const COptions& options, const CFuzzTarget& target, uint64_t iteration, size_t maxLength) {
-  std::wstring line = L"\"" + OwnPath() + L"\" --target " + FuzzFromUtf8(target.name) + L" --seed " +
-                      std::to_wstring(options.seed) + L" --iteration " + std::to_wstring(iteration) +
-                      L" --max-length " + std::to_wstring(maxLength) + L" --tests \"" + options.tests +
-                      L"\" --out \"" + options.out + L"\" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) +
+void ConfirmSlowInput(const COptions& options, const CFuzzTarget& target, uint64_t iteration,
+                      size_t maxLength) {
+  std::wstring line = L"\"" + OwnPath() + L"\" --target " + FuzzFromUtf8(target.name) +
+                      L" --seed " + std::to_wstring(options.seed) + L" --iteration " +
+                      std::to_wstring(iteration) + L" --max-length " + std::to_wstring(maxLength) +
+                      L" --tests \"" + options.tests + L"\" --out \"" + options.out +
+                      L"\" --memory-limit-mb " + std::to_wstring(options.memoryLimitMb) +
                       L" --quiet 1";
   std::vector<wchar_t> buffer(line.begin(), line.end());
   buffer.push_back(0);
@@ -422,11 +438,12 @@ void ConfirmSlowInput(const COptions& options, const CFuzzTarget& target, uint64
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(OwnPath().c_str(), buffer.data(), NULL, NULL, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                      environment.data(), NULL, &startup, &process))
+  if (!CreateProcessW(OwnPath().c_str(), buffer.data(), nullptr, nullptr, FALSE,
+                      CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &process))
     return;
   CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, 120000) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, kFuzzExitHang);
+  if (WaitForSingleObject(process.hProcess, 120000) == WAIT_TIMEOUT)
+    TerminateProcess(process.hProcess, kFuzzExitHang);
   CloseHandle(process.hProcess);
 }
 
@@ -437,7 +454,8 @@ std::vector<std::string> ReadReport(const std::wstring& folder) {
   size_t from = 0;
   while (from < bytes.size()) {
     size_t end = bytes.find('\n', from);
-    std::string line = bytes.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::string line =
+        bytes.substr(from, end == std::string::npos ? std::string::npos : end - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) lines.push_back(line);
     if (end == std::string::npos) break;
@@ -475,19 +493,19 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
   if (options.heapJobs > 0) {
     if (GetFileAttributesW(HeapCheckedPath().c_str()) == INVALID_FILE_ATTRIBUTES)
       printf("  (no %s: no heap-checked children)\n", Narrow(HeapCheckedPath()).c_str());
-    else
-      SetHeapFlags(HeapCheckedPath(), options.heapFlags);
+    else SetHeapFlags(HeapCheckedPath(), options.heapFlags);
   }
 
   const ULONGLONG started = GetTickCount64();
   const ULONGLONG deadline = started + ULONGLONG(options.seconds * 1000);
   std::vector<CChild> children(options.jobs);
   for (unsigned k = 0; k < options.jobs; ++k) {
-    std::wstring name = L"Local\\QuorvelFuzz-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(k);
-    children[k].mapping =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, sizeof(CFuzzStatus), name.c_str());
-    children[k].status =
-        static_cast<CFuzzStatus*>(MapViewOfFile(children[k].mapping, FILE_MAP_WRITE, 0, 0, sizeof(CFuzzStatus)));
+    std::wstring name =
+        L"Local\\QuorvelFuzz-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(k);
+    children[k].mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                             sizeof(CFuzzStatus), name.c_str());
+    children[k].status = static_cast<CFuzzStatus*>(
+        MapViewOfFile(children[k].mapping, FILE_MAP_WRITE, 0, 0, sizeof(CFuzzStatus)));
     if (!children[k].status) return kFuzzExitUsage;
     children[k].status->current = LONG64(k);
     if (!StartChild(options, k, k, deadline, children[k], name)) return kFuzzExitUsage;
@@ -503,8 +521,8 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
       for (const CChild& child : children)
         for (int t = 0; t < kMaxTargets; ++t)
           for (int o = 0; o < kOutcomeCount; ++o) sofar += child.status->counts[t][o];
-      printf("  %4.0f s: %lld inputs, %zu finding(s)\n", double(lastProgress - started) / 1000.0, sofar,
-             ReadReport(options.out).size());
+      printf("  %4.0f s: %lld inputs, %zu finding(s)\n", double(lastProgress - started) / 1000.0,
+             sofar, ReadReport(options.out).size());
     }
     bool anyRunning = false;
     for (unsigned k = 0; k < options.jobs; ++k) {
@@ -527,18 +545,22 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
       uint64_t last = uint64_t(child.status->current);
       if (code == kFuzzExitSlow) {
         CFuzzInput input;
-        MakeInput(seeds, targets, options.seed, last, std::min(options.maxLength, options.heapMaxLength), input);
-        ConfirmSlowInput(options, *input.target, last, std::min(options.maxLength, options.heapMaxLength));
+        MakeInput(seeds, targets, options.seed, last,
+                  std::min(options.maxLength, options.heapMaxLength), input);
+        ConfirmSlowInput(options, *input.target, last,
+                         std::min(options.maxLength, options.heapMaxLength));
         ++slowInputs;
       } else {
         ++deaths;
       }
       if (code == kFuzzExitSlow) {
-      } else if (code != kFuzzExitCrash && code != kFuzzExitHang && code != kFuzzExitHeap && code != kFuzzExitTerminate) {
+      } else if (code != kFuzzExitCrash && code != kFuzzExitHang && code != kFuzzExitHeap &&
+                 code != kFuzzExitTerminate) {
         // Died without a word (killed, or its handler could not run): the input is made again.
         CFuzzInput input;
         MakeInput(seeds, targets, options.seed, last,
-                  IsHeapChecked(options, k) ? std::min(options.maxLength, options.heapMaxLength) : options.maxLength,
+                  IsHeapChecked(options, k) ? std::min(options.maxLength, options.heapMaxLength)
+                                            : options.maxLength,
                   input);
         CFuzzGuard::Describe(input.target->name, options.seed, last, input.text);
         char detail[96];
@@ -547,8 +569,8 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
       }
       if (GetTickCount64() + 2000 < deadline && child.restarts < 1000) {
         ++child.restarts;
-        std::wstring name =
-            L"Local\\QuorvelFuzz-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(k);
+        std::wstring name = L"Local\\QuorvelFuzz-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(k);
         StartChild(options, k, last + options.jobs, deadline, child, name);
         anyRunning = true;
       }
@@ -570,7 +592,8 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
     boxes += child.status->boxes;
   }
   double elapsed = double(GetTickCount64() - started) / 1000.0;
-  printf("%-24s %10s %10s %10s %8s %7s\n", "target", "inputs", "results", "errors", "memcap", "faults");
+  printf("%-24s %10s %10s %10s %8s %7s\n", "target", "inputs", "results", "errors", "memcap",
+         "faults");
   for (const CFuzzTarget* target : targets) {
     int t = int(target - &FuzzTargets()[0]);
     LONG64 n = 0;
@@ -578,10 +601,12 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
     printf("%-24s %10lld %10lld %10lld %8lld %7lld\n", target->name, n, totals[t][kOutcomeResult],
            totals[t][kOutcomeError], totals[t][kOutcomeResource], totals[t][kOutcomeFault]);
   }
-  printf("%lld inputs in %.0f s (%.0f a second), seed %llu, %u process(es) (%d heap-checked), %u restart(s), "
-         "%u slow under heap checking and run again, %ld box(es) pressed\n",
-         all, elapsed, elapsed > 0 ? double(all) / elapsed : 0.0, (unsigned long long)options.seed, options.jobs,
-         options.heapJobs, deaths, slowInputs, boxes);
+  printf(
+      "%lld inputs in %.0f s (%.0f a second), seed %llu, %u process(es) (%d heap-checked), %u "
+      "restart(s), "
+      "%u slow under heap checking and run again, %ld box(es) pressed\n",
+      all, elapsed, elapsed > 0 ? double(all) / elapsed : 0.0, (unsigned long long)options.seed,
+      options.jobs, options.heapJobs, deaths, slowInputs, boxes);
   std::vector<std::string> findings = ReadReport(options.out);
   if (findings.empty()) {
     printf("no findings\n");
@@ -616,9 +641,10 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   }
   if (!options.quiet)
     printf("target %s, %zu units, from %s\n", input.target->name, input.text.size(),
-         Narrow(input.seed->origin).c_str());
+           Narrow(input.seed->origin).c_str());
   if (!options.print.empty()) {
-    std::string bytes(reinterpret_cast<const char*>(input.text.data()), input.text.size() * sizeof(wchar_t));
+    std::string bytes(reinterpret_cast<const char*>(input.text.data()),
+                      input.text.size() * sizeof(wchar_t));
     return FuzzWriteFile(options.print, bytes) ? kFuzzExitClean : kFuzzExitUsage;
   }
   CFuzzGuard::SetMemoryLimit(options.memoryLimitMb << 20);
@@ -628,12 +654,14 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&before);
   std::string detail;
-  EFuzzOutcome kind = RunInput(input, options.seed, options.iteration, folder, options.budgetScale, &detail);
+  EFuzzOutcome kind =
+      RunInput(input, options.seed, options.iteration, folder, options.budgetScale, &detail);
   QueryPerformanceCounter(&after);
   bool heap = CFuzzGuard::HeapsValid();
   if (!options.quiet)
-    printf("outcome: %s%s, after %.1f ms\n", kNames[kind], heap ? "" : ", and a heap fails validation",
-         double(after.QuadPart - before.QuadPart) * 1000.0 / double(frequency.QuadPart));
+    printf("outcome: %s%s, after %.1f ms\n", kNames[kind],
+           heap ? "" : ", and a heap fails validation",
+           double(after.QuadPart - before.QuadPart) * 1000.0 / double(frequency.QuadPart));
   if (!detail.empty() && !options.quiet) printf("%s\n", detail.c_str());
   FuzzEmptyFolder(folder);
   RemoveDirectoryW(folder.c_str());
@@ -643,14 +671,14 @@ int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  setvbuf(stdout, NULL, _IONBF, 0);
+  setvbuf(stdout, nullptr, _IONBF, 0);
   COptions options;
   if (!ParseOptions(argc, argv, options)) return kFuzzExitUsage;
   if (options.tests.empty()) options.tests = DefaultTestsFolder();
   if (options.out.empty()) options.out = L"fuzz-findings";
   options.out = FullPath(options.out);
   options.tests = FullPath(options.tests);
-  CreateDirectoryW(options.out.c_str(), NULL);
+  CreateDirectoryW(options.out.c_str(), nullptr);
   CFuzzGuard::Install(options.out, options.realBoxes != 0);
 
   CFuzzSeeds seeds;
@@ -662,10 +690,12 @@ int wmain(int argc, wchar_t** argv) {
     RemoveDirectoryW(folder.c_str());
   }
   if (options.list) {
-    for (const auto& pool : seeds.Pools()) printf("pool %-24s %6zu seeds\n", Narrow(pool.first).c_str(), pool.second.size());
+    for (const auto& pool : seeds.Pools())
+      printf("pool %-24s %6zu seeds\n", Narrow(pool.first).c_str(), pool.second.size());
     std::wstring folder = MakeRunFolder(0);
     for (const CFuzzTarget& target : FuzzTargets())
-      printf("target %-22s %s\n", target.name, target.available(target, folder) ? "" : "(not in this build)");
+      printf("target %-22s %s\n", target.name,
+             target.available(target, folder) ? "" : "(not in this build)");
     FuzzEmptyFolder(folder);
     RemoveDirectoryW(folder.c_str());
     return kFuzzExitClean;

@@ -8,10 +8,25 @@ const std::wstring kEmpty;
 
 // Numbers at the edges of the engine's integer handling.
 const wchar_t* const kNumbers[] = {
-    L"0",          L"-0",          L"1",           L"-1",          L"2",
-    L"1000",       L"1001",        L"1002",        L"65535",       L"65536",
-    L"2147483647", L"2147483648",  L"-2147483648", L"-2147483649", L"4294967295",
-    L"4294967296", L"99999999999999999999",        L"+1",          L"00000000001",
+    L"0",
+    L"-0",
+    L"1",
+    L"-1",
+    L"2",
+    L"1000",
+    L"1001",
+    L"1002",
+    L"65535",
+    L"65536",
+    L"2147483647",
+    L"2147483648",
+    L"-2147483648",
+    L"-2147483649",
+    L"4294967295",
+    L"4294967296",
+    L"99999999999999999999",
+    L"+1",
+    L"00000000001",
 };
 
 }  // namespace
@@ -47,8 +62,9 @@ void CFuzzMutator::MutateOnce(std::wstring& text) {
   const size_t size = text.size();
   switch (m_Random.Below(16)) {
     case 0:  // flip a bit of a unit, mostly of its low byte
-      if (size) text[m_Random.Below(size)] ^= wchar_t(1u << (m_Random.OneIn(4) ? m_Random.Below(16)
-                                                                              : m_Random.Below(8)));
+      if (size)
+        text[m_Random.Below(size)] ^=
+            wchar_t(1u << (m_Random.OneIn(4) ? m_Random.Below(16) : m_Random.Below(8)));
       break;
     case 1:  // overwrite a unit
       if (size) text[m_Random.Below(size)] = InterestingUnit();
@@ -117,10 +133,8 @@ void CFuzzMutator::MutateOnce(std::wstring& text) {
     case 11:  // change the case of a letter, or make it another letter
       if (size) {
         wchar_t& c = text[m_Random.Below(size)];
-        if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))
-          c ^= 0x20;
-        else
-          c = wchar_t(L'a' + m_Random.Below(26));
+        if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')) c ^= 0x20;
+        else c = wchar_t(L'a' + m_Random.Below(26));
       }
       break;
     case 12:  // replace a range by a token
@@ -131,7 +145,8 @@ void CFuzzMutator::MutateOnce(std::wstring& text) {
       break;
     case 13: {  // a few random printable characters
       std::wstring run;
-      for (size_t i = m_Random.SmallLength(8); i > 0; --i) run += wchar_t(0x20 + m_Random.Below(0x5F));
+      for (size_t i = m_Random.SmallLength(8); i > 0; --i)
+        run += wchar_t(0x20 + m_Random.Below(0x5F));
       text.insert(Position(text), run);
       break;
     }

@@ -24,7 +24,8 @@ std::vector<std::wstring> SplitLines(const std::wstring& text) {
   size_t from = 0;
   for (;;) {
     size_t at = text.find(L'\n', from);
-    std::wstring line = text.substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
+    std::wstring line =
+        text.substr(from, at == std::wstring::npos ? std::wstring::npos : at - from);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     lines.push_back(line);
     if (at == std::wstring::npos) return lines;
@@ -94,9 +95,13 @@ bool Contains(const std::wstring& text, const wchar_t* part) {
 
 }  // namespace
 
-bool FuzzReadFile(const std::wstring& path, std::string& bytes) { return FixtureReadFile(path, bytes); }
+bool FuzzReadFile(const std::wstring& path, std::string& bytes) {
+  return FixtureReadFile(path, bytes);
+}
 
-bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) { return FixtureWriteFile(path, bytes); }
+bool FuzzWriteFile(const std::wstring& path, const std::string& bytes) {
+  return FixtureWriteFile(path, bytes);
+}
 
 std::wstring FuzzFromUtf8(const std::string& bytes) { return FixtureFromUtf8(bytes); }
 
@@ -116,8 +121,7 @@ std::vector<std::wstring> FuzzFindFiles(const std::wstring& folder, const std::w
       std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
       std::wstring path = current + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        pending.push_back(path);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) pending.push_back(path);
       else if (name.size() >= suffix.size() &&
                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         files.push_back(path);
@@ -161,7 +165,8 @@ void CFuzzSeeds::Add(const std::wstring& pool, const CFuzzSeed& seed) {
   m_Pools[pool].push_back(seed);
 }
 
-void CFuzzSeeds::Add(const std::wstring& pool, const std::wstring& text, const std::wstring& origin) {
+void CFuzzSeeds::Add(const std::wstring& pool, const std::wstring& text,
+                     const std::wstring& origin) {
   CFuzzSeed seed;
   seed.text = text;
   seed.origin = origin;
@@ -201,7 +206,8 @@ void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
       for (const std::wstring& line : SplitLines(s.body)) {
         size_t eq = line.find(L'=');
         if (eq == std::wstring::npos) continue;
-        seed.params.push_back(std::make_pair(line.substr(0, eq), UnescapeFixture(line.substr(eq + 1))));
+        seed.params.push_back(
+            std::make_pair(line.substr(0, eq), UnescapeFixture(line.substr(eq + 1))));
         Add(L"qualifier", line.substr(0, eq), path);
       }
     } else if (s.name == L"file") {
@@ -222,7 +228,7 @@ void CFuzzSeeds::LoadTemplateFixture(const std::wstring& path) {
 void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
   std::string bytes;
   if (!FuzzReadFile(path, bytes)) return;
-  std::wstring* last = NULL;
+  std::wstring* last = nullptr;
   std::vector<std::wstring> items;
   struct File {
     std::wstring name, encoding, data;
@@ -238,7 +244,7 @@ void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
     if (line.empty() || line[0] == L'#' || colon == std::wstring::npos) continue;
     std::wstring key = line.substr(0, colon);
     std::wstring value = colon + 2 <= line.size() ? UnescapeEndToEnd(line.substr(colon + 2)) : L"";
-    last = NULL;
+    last = nullptr;
     if (key == L"arg") {
       items.push_back(value);
       last = &items.back();
@@ -261,7 +267,8 @@ void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
     seed.text += QuoteArgument(item);
   }
   for (const File& file : files) {
-    if (file.created) seed.files.push_back(CFuzzSeedFile{file.name, FixtureFileBytes(file.data, file.encoding)});
+    if (file.created)
+      seed.files.push_back(CFuzzSeedFile{file.name, FixtureFileBytes(file.data, file.encoding)});
     if (file.data.empty()) continue;
     Add(L"template", file.data, path);
     Add(L"cmdline", file.data, path);
@@ -285,7 +292,8 @@ void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
   if (Contains(name, L"Param")) pools.push_back(L"qualifier");
   // The codec tests feed the decoder of every format in the program's table.
   if (Contains(name, L"Codec"))
-    for (const CFormat& format : AllFormats()) pools.push_back(L"decode-" + std::wstring(format.keyword));
+    for (const CFormat& format : AllFormats())
+      pools.push_back(L"decode-" + std::wstring(format.keyword));
 
   for (size_t i = 0; i + 1 < source.size(); ++i) {
     if (source[i] != L'L' || source[i + 1] != L'"') continue;
@@ -314,7 +322,8 @@ void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
         case L'x': {
           size_t k = j + 1;
           long value = 0;
-          while (k < source.size() && FixtureHexValue(source[k]) >= 0 && k < j + 5) value = value * 16 + FixtureHexValue(source[k++]);
+          while (k < source.size() && FixtureHexValue(source[k]) >= 0 && k < j + 5)
+            value = value * 16 + FixtureHexValue(source[k++]);
           text += wchar_t(value);
           j = k - 1;
           break;
@@ -356,8 +365,7 @@ void CFuzzSeeds::LoadSeedFolder(const std::wstring& folder) {
     std::wstring text;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, L".u16") == 0)
       text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    else
-      text = FuzzFromUtf8(bytes);
+    else text = FuzzFromUtf8(bytes);
     Add(pool, text, path);
     if (pool == L"template") HarvestTemplate(text, path);
   }

@@ -32,23 +32,109 @@ namespace {
 // ---- Syntax the mutator inserts, by dialect.
 
 const std::vector<std::wstring> kTemplateSyntax = {
-    L"<#", L"#>", L"(", L")", L"{", L"}", L"\"", L"\"\"", L".", L"#", L";", L":", L" ", L"\r\n",
-    L"\r", L"\n", L"\t", L"<#<#", L"#>#>", L"{{", L"}}", L"(#>", L"<#)", L"#1", L"#-1", L"#0",
-    L".#2.", L"a.b", L"x:", L"x:\"\"", L"x:()", L"x:y", L"<#;#>", L"<##>", std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)),
+    L"<#",
+    L"#>",
+    L"(",
+    L")",
+    L"{",
+    L"}",
+    L"\"",
+    L"\"\"",
+    L".",
+    L"#",
+    L";",
+    L":",
+    L" ",
+    L"\r\n",
+    L"\r",
+    L"\n",
+    L"\t",
+    L"<#<#",
+    L"#>#>",
+    L"{{",
+    L"}}",
+    L"(#>",
+    L"<#)",
+    L"#1",
+    L"#-1",
+    L"#0",
+    L".#2.",
+    L"a.b",
+    L"x:",
+    L"x:\"\"",
+    L"x:()",
+    L"x:y",
+    L"<#;#>",
+    L"<##>",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
     // argument names (the function names are the factory's, added below)
-    L"param", L"to", L"what", L"value", L"in", L"content", L"file", L"name",
-    L"from", L"with", L"on", L"by", L"start", L"end", L"text", L"then", L"else", L"do", L"is",
-    L"isnot", L"paramset", L"paramnotset", L"islowerthan", L"not", L"casesensitive", L"arg",
-    L"optarg", L"optemptyarg", L"multiarg", L"optmultiarg", L"orderby", L"descending", L"recurse",
-    L"skipifmissing", L"fileencoding", L"indexname", L"indexnumber", L"loopnumber", L"screen",
-    L"functionresult", L"allparams", L"allfunctions", L"function", L"reverse", L"indextype",
-    L"<#set param:\"a\" to:\"1\"#>", L"<#use param:\"a\"#>", L"<#nooutput content:(", L"))#>",
-    L"<#makefunction name:\"f\" content:(use param:a) arg:a#>", L"<#f a:(f a:\"x\")#>",
-    L"<#decode what:\"", L"\" from:\"xmltree\" to:\"t\"#>", L"<#encode what:t for:\"xmltree\"#>",
-    L"<#split what:\"a,b,c\" on:\",\" param:\"l\"#>", L"<#join param:\"l\" with:\";\"#>",
-    L"<#foreach in:\"l\" value:\"v\" do:(use param:v)#>", L"<#gate allparams content:(",
-    L"<#process content:(", L"<#output file:\"f.txt\" content:\"x\"#>", L"<#input file:\"f.txt\"#>",
-    L"_BasePath", L"_InFile", L"_CurrentFile", L"_OutFile", L"_CurrentInFile",
+    L"param",
+    L"to",
+    L"what",
+    L"value",
+    L"in",
+    L"content",
+    L"file",
+    L"name",
+    L"from",
+    L"with",
+    L"on",
+    L"by",
+    L"start",
+    L"end",
+    L"text",
+    L"then",
+    L"else",
+    L"do",
+    L"is",
+    L"isnot",
+    L"paramset",
+    L"paramnotset",
+    L"islowerthan",
+    L"not",
+    L"casesensitive",
+    L"arg",
+    L"optarg",
+    L"optemptyarg",
+    L"multiarg",
+    L"optmultiarg",
+    L"orderby",
+    L"descending",
+    L"recurse",
+    L"skipifmissing",
+    L"fileencoding",
+    L"indexname",
+    L"indexnumber",
+    L"loopnumber",
+    L"screen",
+    L"functionresult",
+    L"allparams",
+    L"allfunctions",
+    L"function",
+    L"reverse",
+    L"indextype",
+    L"<#set param:\"a\" to:\"1\"#>",
+    L"<#use param:\"a\"#>",
+    L"<#nooutput content:(",
+    L"))#>",
+    L"<#makefunction name:\"f\" content:(use param:a) arg:a#>",
+    L"<#f a:(f a:\"x\")#>",
+    L"<#decode what:\"",
+    L"\" from:\"xmltree\" to:\"t\"#>",
+    L"<#encode what:t for:\"xmltree\"#>",
+    L"<#split what:\"a,b,c\" on:\",\" param:\"l\"#>",
+    L"<#join param:\"l\" with:\";\"#>",
+    L"<#foreach in:\"l\" value:\"v\" do:(use param:v)#>",
+    L"<#gate allparams content:(",
+    L"<#process content:(",
+    L"<#output file:\"f.txt\" content:\"x\"#>",
+    L"<#input file:\"f.txt\"#>",
+    L"_BasePath",
+    L"_InFile",
+    L"_CurrentFile",
+    L"_OutFile",
+    L"_CurrentInFile",
 };
 
 // The syntax above and the name of every built-in but the loops (which evaluation would
@@ -67,40 +153,174 @@ const std::vector<std::wstring>& TemplateTokens() {
 }
 
 const std::vector<std::wstring> kXmlTokens = {
-    L"<", L">", L"</", L"/>", L"<?", L"?>", L"=", L"\"", L"'", L"&", L";", L"&amp;", L"&lt;",
-    L"&#", L"&#x", L"&#65;", L"&#0;", L"&#xD800;", L"&#x10FFFF;", L"&#1114112;", L"&nbsp;",
-    L"<![CDATA[", L"]]>", L"<!--", L"-->", L"<!DOCTYPE", L"[", L"]>", L"<PRE>", L"</PRE>",
-    L"<Script>", L"</Script>", L"<a>", L"</a>", L"<a/>", L"<a b='c'>", L"<?xml version=\"1.0\"?>",
-    L" ", L"\t", L"\r\n", L"\n", std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)), L"<b>x</b>", L"a", L"b",
+    L"<",
+    L">",
+    L"</",
+    L"/>",
+    L"<?",
+    L"?>",
+    L"=",
+    L"\"",
+    L"'",
+    L"&",
+    L";",
+    L"&amp;",
+    L"&lt;",
+    L"&#",
+    L"&#x",
+    L"&#65;",
+    L"&#0;",
+    L"&#xD800;",
+    L"&#x10FFFF;",
+    L"&#1114112;",
+    L"&nbsp;",
+    L"<![CDATA[",
+    L"]]>",
+    L"<!--",
+    L"-->",
+    L"<!DOCTYPE",
+    L"[",
+    L"]>",
+    L"<PRE>",
+    L"</PRE>",
+    L"<Script>",
+    L"</Script>",
+    L"<a>",
+    L"</a>",
+    L"<a/>",
+    L"<a b='c'>",
+    L"<?xml version=\"1.0\"?>",
+    L" ",
+    L"\t",
+    L"\r\n",
+    L"\n",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
+    L"<b>x</b>",
+    L"a",
+    L"b",
 };
 
 const std::vector<std::wstring> kCmdLineTokens = {
-    L"\"", L"\\", L"\\\"", L"\\\\\"", L"\"\"", L" ", L"\t", L"\r\n", L"/", L"/set", L"/in",
-    L"/out", L"/go", L"/basepath", L"/cmdfile", L"/feedback", L"/feedbackdest", L"/inencoding",
-    L"/outencoding", L"@", L"x.txt", L"\\\\server\\share", L"c:\\dir\\", std::wstring(1, L'\0'),
+    L"\"",
+    L"\\",
+    L"\\\"",
+    L"\\\\\"",
+    L"\"\"",
+    L" ",
+    L"\t",
+    L"\r\n",
+    L"/",
+    L"/set",
+    L"/in",
+    L"/out",
+    L"/go",
+    L"/basepath",
+    L"/cmdfile",
+    L"/feedback",
+    L"/feedbackdest",
+    L"/inencoding",
+    L"/outencoding",
+    L"@",
+    L"x.txt",
+    L"\\\\server\\share",
+    L"c:\\dir\\",
+    std::wstring(1, L'\0'),
 };
 
 const std::vector<std::wstring> kCsvTokens = {
-    L",", L";", L"\"", L"\"\"", L"\r\n", L"\n", L"\r", L"\t", L" ", L"a", L"1", L"\",\"",
-    std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)), L"\"a\"\"b\"",
+    L",",
+    L";",
+    L"\"",
+    L"\"\"",
+    L"\r\n",
+    L"\n",
+    L"\r",
+    L"\t",
+    L" ",
+    L"a",
+    L"1",
+    L"\",\"",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
+    L"\"a\"\"b\"",
 };
 
 const std::vector<std::wstring> kUrlTokens = {
-    L"%", L"%2", L"%20", L"%zz", L"%%", L"+", L"&", L"=", L"?", L"#", L"%D8%00", L"%C0%80",
-    L"%E0%80%80", L"%F4%90%80%80", L"%FF", L"%EF%BB%BF", L"a=b", L"&&", L"==", L"a[]=1",
-    std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)),
+    L"%",
+    L"%2",
+    L"%20",
+    L"%zz",
+    L"%%",
+    L"+",
+    L"&",
+    L"=",
+    L"?",
+    L"#",
+    L"%D8%00",
+    L"%C0%80",
+    L"%E0%80%80",
+    L"%F4%90%80%80",
+    L"%FF",
+    L"%EF%BB%BF",
+    L"a=b",
+    L"&&",
+    L"==",
+    L"a[]=1",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
 };
 
 const std::vector<std::wstring> kRtfTokens = {
-    L"{", L"}", L"\\", L"\\u", L"\\'", L"\\'zz", L"\\'e9", L"\\par", L"\\line", L"\\tab",
-    L"\\uc1", L"\\uc0", L"\\u-3?", L"\\u233?", L"\\u-32768", L"\\u99999999", L"{\\uc1\\u8364?}",
-    L"\\\\", L"\\{", L"\\}", L"\\rtf1", L"\r\n", std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)),
+    L"{",
+    L"}",
+    L"\\",
+    L"\\u",
+    L"\\'",
+    L"\\'zz",
+    L"\\'e9",
+    L"\\par",
+    L"\\line",
+    L"\\tab",
+    L"\\uc1",
+    L"\\uc0",
+    L"\\u-3?",
+    L"\\u233?",
+    L"\\u-32768",
+    L"\\u99999999",
+    L"{\\uc1\\u8364?}",
+    L"\\\\",
+    L"\\{",
+    L"\\}",
+    L"\\rtf1",
+    L"\r\n",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
 };
 
 const std::vector<std::wstring> kHtmlTokens = {
-    L"&", L"&amp;", L"&lt;", L"&gt;", L"&quot;", L"&#", L"&#x", L";", L"&#0;", L"&#65;",
-    L"&#xD800;", L"&#x110000;", L"&#99999999999;", L"&nbsp;", L"&eacute;", L"<", L">", L"<br>",
-    L"\"", L"'", std::wstring(1, L'\0'), std::wstring(1, wchar_t(0xD800)),
+    L"&",
+    L"&amp;",
+    L"&lt;",
+    L"&gt;",
+    L"&quot;",
+    L"&#",
+    L"&#x",
+    L";",
+    L"&#0;",
+    L"&#65;",
+    L"&#xD800;",
+    L"&#x110000;",
+    L"&#99999999999;",
+    L"&nbsp;",
+    L"&eacute;",
+    L"<",
+    L">",
+    L"<br>",
+    L"\"",
+    L"'",
+    std::wstring(1, L'\0'),
+    std::wstring(1, wchar_t(0xD800)),
 };
 
 // ---- Shared checks.
@@ -143,7 +363,8 @@ void SlowPosition(const std::wstring& text, size_t offset, int32_t& line, int32_
   line = 1;
   size_t start = 0;
   for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;  // CR LF: the LF ends it
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+      continue;  // CR LF: the LF ends it
     if (text[i] == L'\r' || text[i] == L'\n') {
       ++line;
       start = i + 1;
@@ -224,7 +445,6 @@ void HideLoops(CProcessingContext& context) {
 // command line does it, from a file to a file in an isolated step.
 enum EFuzzStep { StepString, StepStringIsolated, StepFiles };
 
-
 // Runs a template in a fresh context in the (emptied) run folder, with the seed's files
 // and parameters, and the extra parameters given.
 CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::wstring& folder,
@@ -243,7 +463,7 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
     for (const auto& param : params) {
       CParamPath path;
       if (ParseQualifier(param.first, SourcePosition(), L"fuzz", path).IsNotEmpty()) continue;
-      CParam* found = NULL;
+      CParam* found = nullptr;
       if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
     }
     if (prelude) HideLoops(context);
@@ -282,12 +502,12 @@ class CFuzzBoxes {
 public:
   explicit CFuzzBoxes(const std::wstring& input) {
     const bool real = g_RealBoxes != 0 && Hash(input) % g_RealBoxes == 3 % g_RealBoxes;
-    SetOutputMessageBox(real ? NULL : &FakeMessageBox);
-    SetMessageBoxFunction(real ? NULL : &FakeMessageBox);
+    SetOutputMessageBox(real ? nullptr : &FakeMessageBox);
+    SetMessageBoxFunction(real ? nullptr : &FakeMessageBox);
   }
   virtual ~CFuzzBoxes() {
-    SetOutputMessageBox(NULL);
-    SetMessageBoxFunction(NULL);
+    SetOutputMessageBox(nullptr);
+    SetMessageBoxFunction(nullptr);
   }
 };
 
@@ -305,7 +525,8 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
     return CFuzzOutcome{kOutcomeResource, "memory cap"};
   }
   if (error.IsNotEmpty()) {
-    if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
+    if (!IsClearError(error))
+      return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
     return Error(error);
   }
   // Text without scripts and without doubled delimiters comes out as it went in.
@@ -319,10 +540,11 @@ CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::w
                        const std::wstring& folder) {
   static const CFuzzSeed kNoSeed;
   std::wstring result;
-  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder, {{L"input", input}},
-                              result, false);
+  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder,
+                              {{L"input", input}}, result, false);
   if (error.IsNotEmpty()) {
-    if (!IsClearError(error)) return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
+    if (!IsClearError(error))
+      return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
     return Error(error);
   }
   return Result();
@@ -336,7 +558,8 @@ CFuzzOutcome RunQualifier(const CFuzzTarget&, const CFuzzSeed&, const std::wstri
                           const std::wstring&) {
   CParamPath path;
   CErrorText error = ParseQualifier(input, SourcePosition(1, 1, 1, L"fuzz"), L"fuzz", path);
-  if (error.IsNotEmpty()) return IsClearError(error) ? Error() : Fault("an unclear qualifier error");
+  if (error.IsNotEmpty())
+    return IsClearError(error) ? Error() : Fault("an unclear qualifier error");
   if (path.empty()) return Fault("a qualifier without components parsed");
   bool positions = false;
   for (const CParamId& component : path) {
@@ -345,13 +568,14 @@ CFuzzOutcome RunQualifier(const CFuzzTarget&, const CFuzzSeed&, const std::wstri
     KeyText(component, component.isIndex);
   }
   CParams params;
-  CParam* created = NULL;
+  CParam* created = nullptr;
   if (!params.Find(path, created, true) || !created) return Fault("find with create found nothing");
   created->SetValue(L"v");
   created->AddChild();
   if (!positions) {
-    CParam* found = NULL;
-    if (!params.Find(path, found, false) || found != created) return Fault("a created path is not found again");
+    CParam* found = nullptr;
+    if (!params.Find(path, found, false) || found != created)
+      return Fault("a created path is not found again");
   }
   // A second walk with create (positions past the end create again), a copy of the whole
   // tree, a sort, and the removal.
@@ -383,7 +607,8 @@ bool WalkXml(const CXmlNode& top) {
     pending.pop_back();
     ++visited;
     int total = node.GetElementCount();
-    if (total != node.GetChildCount() + node.GetTextCount() + node.GetClearCount() + node.GetAttributeCount())
+    if (total != node.GetChildCount() + node.GetTextCount() + node.GetClearCount() +
+                     node.GetAttributeCount())
       return false;
     int children = 0;
     for (int i = 0; i < total; ++i) {
@@ -395,12 +620,14 @@ bool WalkXml(const CXmlNode& top) {
         pending.push_back(item.child);
       }
     }
-    if (children != node.GetChildCount() || node.EnumContents(total).kind != XmlItemNone) return false;
+    if (children != node.GetChildCount() || node.EnumContents(total).kind != XmlItemNone)
+      return false;
   }
   return true;
 }
 
-CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& input, const std::wstring&) {
+CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& input,
+                    const std::wstring&) {
   const uint32_t h = Hash(input);
   // Now and then with the options the program never changes, and with a first tag.
   const bool otherOptions = h % 5 == 0;
@@ -409,16 +636,23 @@ CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& in
   if (h % 4 == 1) {
     size_t open = input.find(L'<');
     size_t end = open == std::wstring::npos ? open : input.find_first_of(L" />\t\r\n", open + 1);
-    firstTag = open == std::wstring::npos ? L"a" : input.substr(open + 1, end == std::wstring::npos ? 8 : end - open - 1);
+    firstTag = open == std::wstring::npos
+                   ? L"a"
+                   : input.substr(open + 1, end == std::wstring::npos ? 8 : end - open - 1);
   }
   CFuzzOutcome outcome = Result();
   {
     XmlParseResult result;
-    CXmlNode node = CXmlNode::ParseText(input.c_str(), firstTag.empty() ? NULL : firstTag.c_str(), &result);
-    if (result.errorCode < 0 || result.errorCode > XmlErrorOutOfMemory) outcome = Fault("an unknown parse code");
-    else if (result.errorCode <= XmlWarningNoXmlTag && node.IsEmpty()) outcome = Fault("a warning without a tree");
-    else if (result.errorCode > XmlWarningNoXmlTag && !node.IsEmpty()) outcome = Fault("an error with a tree");
-    else if (result.errorCode != 0 && (result.line < 0 || result.column < 0)) outcome = Fault("a negative position");
+    CXmlNode node =
+        CXmlNode::ParseText(input.c_str(), firstTag.empty() ? nullptr : firstTag.c_str(), &result);
+    if (result.errorCode < 0 || result.errorCode > XmlErrorOutOfMemory)
+      outcome = Fault("an unknown parse code");
+    else if (result.errorCode <= XmlWarningNoXmlTag && node.IsEmpty())
+      outcome = Fault("a warning without a tree");
+    else if (result.errorCode > XmlWarningNoXmlTag && !node.IsEmpty())
+      outcome = Fault("an error with a tree");
+    else if (result.errorCode != 0 && (result.line < 0 || result.column < 0))
+      outcome = Fault("a negative position");
     else if (node.IsEmpty()) outcome = Error();
     if (outcome.kind == kOutcomeResult) {
       bool consistent = true, copyConsistent = true, compactConsistent = true;
@@ -426,15 +660,17 @@ CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& in
       std::wstring compact = WriteXml(node, false, compactConsistent);
       CXmlNode copy = node.DeepCopy();
       std::wstring copied = WriteXml(copy, true, copyConsistent);
-      if (!consistent || !compactConsistent || !copyConsistent) outcome = Fault("a written length that is not the text's");
+      if (!consistent || !compactConsistent || !copyConsistent)
+        outcome = Fault("a written length that is not the text's");
       else if (copied != indented) outcome = Fault("a deep copy writes another text");
       else if (!WalkXml(node) || !WalkXml(copy)) outcome = Fault("contents and counts disagree");
       copy.Release();
       // What was written parses again (whatever it gives) and writes again.
       XmlParseResult again;
-      CXmlNode reparsed = CXmlNode::ParseText(compact.c_str(), NULL, &again);
+      CXmlNode reparsed = CXmlNode::ParseText(compact.c_str(), nullptr, &again);
       WriteXml(reparsed, true, consistent);
-      if (!consistent && outcome.kind == kOutcomeResult) outcome = Fault("a written length that is not the text's");
+      if (!consistent && outcome.kind == kOutcomeResult)
+        outcome = Fault("a written length that is not the text's");
     }
   }
   if (otherOptions) SetXmlOptions(1, true, true, true);
@@ -478,20 +714,23 @@ public:
   }
 };
 
-CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& input, const std::wstring&) {
+CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& input,
+                        const std::wstring&) {
   CCmdLine line;
   line.SetCommandLine(input);
   std::wstring requoted;
   for (const CCmdLineItem& item : line.GetItems()) {
     if (item.GetText().empty()) return Fault("an empty item");
-    if (item.IsSwitch() != (item.GetText()[0] == L'/')) return Fault("a switch that does not begin with /");
+    if (item.IsSwitch() != (item.GetText()[0] == L'/'))
+      return Fault("a switch that does not begin with /");
     if (!requoted.empty()) requoted += L' ';
     requoted += QuoteItem(item.GetText());
   }
   // Quoted again, the items split into themselves.
   CCmdLine again;
   again.SetCommandLine(requoted);
-  if (again.GetItems().size() != line.GetItems().size()) return Fault("quoted items split into another count");
+  if (again.GetItems().size() != line.GetItems().size())
+    return Fault("quoted items split into another count");
   for (size_t i = 0; i < line.GetItems().size(); ++i)
     if (again.GetItems()[i].GetText() != line.GetItems()[i].GetText())
       return Fault("a quoted item splits into another: " + Narrow(line.GetItems()[i].GetText()));
@@ -501,7 +740,8 @@ CFuzzOutcome RunCmdLine(const CFuzzTarget&, const CFuzzSeed&, const std::wstring
   // The argument text of a command line is what follows the program name.
   std::wstring arguments = CCmdLine::GetArgumentsText(input.c_str());
   const size_t length = wcslen(input.c_str());
-  if (arguments.size() > length || input.compare(length - arguments.size(), arguments.size(), arguments) != 0)
+  if (arguments.size() > length ||
+      input.compare(length - arguments.size(), arguments.size(), arguments) != 0)
     return Fault("the argument text is not the end of the command line");
   return Result();
 }
@@ -561,21 +801,23 @@ CFuzzOutcome RunTextFile(const CFuzzTarget&, const CFuzzSeed&, const std::wstrin
     // Written back as a run writes its output, and read as the run read its input, the
     // text must come back unchanged.
     error = WriteTextFile(second, text, encoding, given);
-    if (error.IsNotEmpty()) return Fault("a text that was read cannot be written back: " + Narrow(error.GetErrorText()));
+    if (error.IsNotEmpty())
+      return Fault("a text that was read cannot be written back: " + Narrow(error.GetErrorText()));
     CTextEncoding again(type, false);
     std::wstring reread;
     error = ReadTextFile(second, reread, false, again, given);
     if (error.IsNotEmpty()) return Fault("a written text cannot be read back");
     if (reread != text)
-      return Fault(std::string("a text changed on its way through a file (") + Narrow(keyword) + ")");
+      return Fault(std::string("a text changed on its way through a file (") + Narrow(keyword) +
+                   ")");
   }
   return anyRead ? Result() : Error();
 }
 
 // ---- Faults on purpose, to see that the guard catches each kind (asked for by name only).
 
-volatile int* g_Nowhere = NULL;
-char* volatile g_Block = NULL;  // volatile: the compiler may not drop the bad writes
+volatile int* g_Nowhere = nullptr;
+char* volatile g_Block = nullptr;  // volatile: the compiler may not drop the bad writes
 
 CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std::wstring& input,
                          const std::wstring&) {
@@ -618,21 +860,21 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   static std::vector<CFuzzTarget> targets;
   if (!targets.empty()) return targets;
   targets = {
-      {"parser", L"template", NULL, 2000, false, 6, &TemplateTokens(), RunParser, Always},
-      {"template", L"template", NULL, 10000, true, 10, &TemplateTokens(), RunTemplate, Always},
-      {"qualifier", L"qualifier", NULL, 2000, false, 2, &TemplateTokens(), RunQualifier, Always},
-      {"xml", L"xml", NULL, 2000, false, 6, &kXmlTokens, RunXml, Always},
-      {"cmdline", L"cmdline", NULL, 2000, false, 3, &kCmdLineTokens, RunCmdLine, Always},
-      {"textfile", L"text", NULL, 4000, false, 2, &kXmlTokens, RunTextFile, Always},
-      {"selftest-crash", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-hang", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-throw", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-heap", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-overflow", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-fault", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-released", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-pool", L"text", NULL, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"cmdprocessor", L"cmdline", NULL, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
+      {"parser", L"template", nullptr, 2000, false, 6, &TemplateTokens(), RunParser, Always},
+      {"template", L"template", nullptr, 10000, true, 10, &TemplateTokens(), RunTemplate, Always},
+      {"qualifier", L"qualifier", nullptr, 2000, false, 2, &TemplateTokens(), RunQualifier, Always},
+      {"xml", L"xml", nullptr, 2000, false, 6, &kXmlTokens, RunXml, Always},
+      {"cmdline", L"cmdline", nullptr, 2000, false, 3, &kCmdLineTokens, RunCmdLine, Always},
+      {"textfile", L"text", nullptr, 4000, false, 2, &kXmlTokens, RunTextFile, Always},
+      {"selftest-crash", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-hang", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-throw", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-heap", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-overflow", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-fault", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-released", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"selftest-pool", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
+      {"cmdprocessor", L"cmdline", nullptr, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
   };
   // A decode target for every format of the program's table, named and pooled
   // "decode-<keyword>", with the syntax of its dialect (every dialect's for a format none
@@ -641,16 +883,27 @@ const std::vector<CFuzzTarget>& BuildTargets() {
     const wchar_t* format;
     const std::vector<std::wstring>* tokens;
   } kDialects[] = {
-      {L"xml", &kXmlTokens},        {L"xmltree", &kXmlTokens},         {L"html", &kHtmlTokens},
-      {L"url", &kUrlTokens},        {L"urlparams", &kUrlTokens},       {L"csv", &kCsvTokens},
-      {L"csvline", &kCsvTokens},    {L"csvlines", &kCsvTokens},        {L"tsv", &kCsvTokens},
-      {L"tsvline", &kCsvTokens},    {L"tsvlines", &kCsvTokens},        {L"rtf", &kRtfTokens},
-      {L"quorvelscript", &TemplateTokens()}, {L"quorvelliteral", &TemplateTokens()},
+      {L"xml", &kXmlTokens},
+      {L"xmltree", &kXmlTokens},
+      {L"html", &kHtmlTokens},
+      {L"url", &kUrlTokens},
+      {L"urlparams", &kUrlTokens},
+      {L"csv", &kCsvTokens},
+      {L"csvline", &kCsvTokens},
+      {L"csvlines", &kCsvTokens},
+      {L"tsv", &kCsvTokens},
+      {L"tsvline", &kCsvTokens},
+      {L"tsvlines", &kCsvTokens},
+      {L"rtf", &kRtfTokens},
+      {L"quorvelscript", &TemplateTokens()},
+      {L"quorvelliteral", &TemplateTokens()},
   };
   for (const auto& dialect : kDialects)
-    if (!FindDecodeFormat(dialect.format)) throw std::logic_error("a dialect for a format the program lacks");
+    if (!FindDecodeFormat(dialect.format))
+      throw std::logic_error("a dialect for a format the program lacks");
   static std::vector<std::wstring> everyDialect;
-  for (const auto* dialect : {&TemplateTokens(), &kXmlTokens, &kCsvTokens, &kUrlTokens, &kRtfTokens, &kHtmlTokens})
+  for (const auto* dialect :
+       {&TemplateTokens(), &kXmlTokens, &kCsvTokens, &kUrlTokens, &kRtfTokens, &kHtmlTokens})
     everyDialect.insert(everyDialect.end(), dialect->begin(), dialect->end());
   // The rows point at these names: reserved once, the vectors never move them.
   const auto formats = AllFormats();
@@ -664,8 +917,8 @@ const std::vector<CFuzzTarget>& BuildTargets() {
       if (wcscmp(dialect.format, format.keyword) == 0) tokens = dialect.tokens;
     pools.push_back(L"decode-" + std::wstring(format.keyword));
     names.push_back(FuzzToUtf8(pools.back()));
-    targets.push_back(CFuzzTarget{names.back().c_str(), pools.back().c_str(), format.keyword, 3000, false, 1,
-                                  tokens, RunDecode, Always});
+    targets.push_back(CFuzzTarget{names.back().c_str(), pools.back().c_str(), format.keyword, 3000,
+                                  false, 1, tokens, RunDecode, Always});
   }
   return targets;
 }
@@ -681,14 +934,16 @@ void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
     const std::wstring format = target.format;
     const bool tree = FindDecodeFormat(format)->isTree;
     const std::wstring encode =
-        tree ? L"<#decode what:input from:\"csvlines\" to:\"t\"#><#encode what:t for:\"" + format + L"\"#>"
+        tree ? L"<#decode what:input from:\"csvlines\" to:\"t\"#><#encode what:t for:\"" + format +
+                   L"\"#>"
              : L"<#encode what:input for:\"" + format + L"\"#>";
     const size_t count = text.size() < 24 ? text.size() : 24;
     for (size_t k = 0; k < count; ++k) {
       const CFuzzSeed& source = text[k * text.size() / count];
       if (source.text.size() > 4096) continue;
       std::wstring result;
-      if (!Evaluate(encode, kNoSeed, folder, {{L"input", source.text}}, result, false).IsNotEmpty() &&
+      if (!Evaluate(encode, kNoSeed, folder, {{L"input", source.text}}, result, false)
+               .IsNotEmpty() &&
           !result.empty())
         seeds.Add(target.pool, result, L"encoded " + source.origin);
     }
@@ -703,5 +958,5 @@ void SetFuzzRealBoxes(unsigned every) { g_RealBoxes = every; }
 const CFuzzTarget* FindFuzzTarget(const std::string& name) {
   for (const CFuzzTarget& target : FuzzTargets())
     if (name == target.name) return &target;
-  return NULL;
+  return nullptr;
 }

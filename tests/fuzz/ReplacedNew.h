@@ -11,7 +11,9 @@ void* ReplacedAllocate(std::size_t size, const void* site);
 void ReplacedRelease(void* block) noexcept;
 
 void* operator new(std::size_t size) { return ReplacedAllocate(size, __builtin_return_address(0)); }
-void* operator new[](std::size_t size) { return ReplacedAllocate(size, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) {
+  return ReplacedAllocate(size, __builtin_return_address(0));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return ReplacedAllocate(size, __builtin_return_address(0));

@@ -42,7 +42,8 @@ void ReplacedRelease(void* p) noexcept {
 namespace {
 
 void Fill(CParam& param, int count) {
-  for (int i = 0; i < count; ++i) param.FindChildByName(L"c" + std::to_wstring(i), true)->SetValue(std::to_wstring(i));
+  for (int i = 0; i < count; ++i)
+    param.FindChildByName(L"c" + std::to_wstring(i), true)->SetValue(std::to_wstring(i));
 }
 
 // A snapshot of the list, then an edit of it: the snapshot still lists the children as they
@@ -72,7 +73,8 @@ TEST(ParamSnapshotMemory, AConstructorThatThrowsLeavesNothingBehind) {
       CParam& list = *root.FindChildByName(L"list", true);
       Fill(list, 6);
       std::vector<CParamSnapshot*> outer;
-      for (int k = 0; k < waiting; ++k) outer.push_back(new CParamSnapshot(root, SortOrderNumber, false));
+      for (int k = 0; k < waiting; ++k)
+        outer.push_back(new CParamSnapshot(root, SortOrderNumber, false));
       bool thrown = false;
       CParamSnapshot* snapshot = nullptr;
       g_FailIn = fail;

@@ -20,6 +20,7 @@ size_t FormatCount() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || FormatCount() == 0) return 0;
   const wchar_t* format = NQuorvel::FormatKeyword(data[0] % FormatCount());
-  NQuorvelNative::Evaluate(FuzzDecodeTemplate(format), {{L"input", NQuorvelNative::Units(data + 1, size - 1)}});
+  NQuorvelNative::Evaluate(FuzzDecodeTemplate(format),
+                           {{L"input", NQuorvelNative::Units(data + 1, size - 1)}});
   return 0;
 }

@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool positions = false;
     for (const CParamId& id : path) positions |= id.isIndex;
     CParams params;
-    CParam* made = NULL;
+    CParam* made = nullptr;
     if (!params.Find(path, made, true) || !made) abort();
     made->AddChild()->SetValue(L"x");
-    CParam* found = NULL;
+    CParam* found = nullptr;
     if (!positions && (!params.Find(path, found, false) || found != made)) abort();
     CParam copy(params.GetRoot());
     copy.SortChildren(SortOrderValue, true);

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring text;
   for (size_t i = 1; i + 1 < size; i += 2) text += wchar_t(data[i] | (data[i + 1] << 8));
   SetXmlOptions(0, true, !(flags & 1), !(flags & 2));
-  const wchar_t* firstTag = (flags & 4) ? L"a" : NULL;
+  const wchar_t* firstTag = (flags & 4) ? L"a" : nullptr;
   XmlParseResult result;
   CXmlNode node = CXmlNode::ParseText(text.c_str(), firstTag, &result);
   if ((result.errorCode <= 2) == node.IsEmpty() && result.errorCode != 11) abort();
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Walk(node);
     }
     XmlParseResult again;
-    CXmlNode reparsed = CXmlNode::ParseText(compact.c_str(), NULL, &again);
+    CXmlNode reparsed = CXmlNode::ParseText(compact.c_str(), nullptr, &again);
     Written(reparsed, true);
   }
   SetXmlOptions(1, true, true, true);

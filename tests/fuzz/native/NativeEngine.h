@@ -31,7 +31,8 @@ inline std::wstring Units(const uint8_t* data, size_t size) {
   return text;
 }
 
-inline void Evaluate(const std::wstring& text, const std::vector<std::pair<std::wstring, std::wstring> >& params) {
+inline void Evaluate(const std::wstring& text,
+                     const std::vector<std::pair<std::wstring, std::wstring> >& params) {
   using namespace NQuorvel;
   NativeResetFiles();
   try {
@@ -52,7 +53,9 @@ inline void Evaluate(const std::wstring& text, const std::vector<std::pair<std::
     CStringContentDest dest(&result);
     CErrorText error = context.ProcessTemplate(source, dest, false);
     const std::wstring& lines = error.GetErrorText();
-    if (error.IsNotEmpty() && lines.compare(0, 2, L"- ") != 0 && lines.compare(0, 4, L"\r\n- ") != 0) abort();
+    if (error.IsNotEmpty() && lines.compare(0, 2, L"- ") != 0 &&
+        lines.compare(0, 4, L"\r\n- ") != 0)
+      abort();
   } catch (const std::bad_alloc&) {
   }
 }

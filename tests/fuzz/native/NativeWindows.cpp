@@ -113,7 +113,8 @@ void NativeResetFiles() {
 
 int WINAPI MessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
 
-int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int size, LPWSTR text, int capacity) {
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int size, LPWSTR text,
+                               int capacity) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
   const size_t n = size < 0 ? std::strlen(bytes) + 1 : size_t(size);
   std::wstring out;
@@ -125,8 +126,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int siz
   return CopyOut(out, text, capacity);
 }
 
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int units, LPSTR bytes, int capacity, LPCSTR,
-                               LPBOOL usedDefault) {
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int units, LPSTR bytes,
+                               int capacity, LPCSTR, LPBOOL usedDefault) {
   const size_t n = units < 0 ? std::wcslen(text) + 1 : size_t(units);
   std::string out;
   bool lossy = false;
@@ -202,7 +203,8 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, void*
   auto found = Files().find(open->key);
   if (found == Files().end()) return FALSE;
   const std::string& bytes = found->second;
-  const size_t n = open->position >= bytes.size() ? 0 : std::min<size_t>(count, bytes.size() - open->position);
+  const size_t n =
+      open->position >= bytes.size() ? 0 : std::min<size_t>(count, bytes.size() - open->position);
   std::memcpy(buffer, bytes.data() + open->position, n);
   open->position += n;
   *got = DWORD(n);

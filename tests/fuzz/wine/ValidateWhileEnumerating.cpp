@@ -28,12 +28,12 @@ DWORD WINAPI Enumerate(LPVOID) {
 int wmain(int argc, wchar_t** argv) {
   const bool oneThread = argc > 1 && wcscmp(argv[1], L"one") == 0;
   const ULONGLONG end = GetTickCount64() + 1000ull * (argc > 2 ? _wtoi(argv[2]) : 120);
-  if (!oneThread) CloseHandle(CreateThread(NULL, 0, Enumerate, NULL, 0, NULL));
+  if (!oneThread) CloseHandle(CreateThread(nullptr, 0, Enumerate, nullptr, 0, nullptr));
   unsigned long long rounds = 0;
   while (GetTickCount64() < end) {
     if (oneThread) EnumWindows(Look, 0);
     ++rounds;
-    if (!HeapValidate(GetProcessHeap(), 0, NULL)) {
+    if (!HeapValidate(GetProcessHeap(), 0, nullptr)) {
       printf("the process heap fails validation after %llu rounds\n", rounds);
       return 1;
     }

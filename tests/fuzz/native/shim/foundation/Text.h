@@ -18,7 +18,8 @@ public:
   const wchar_t* GetText() const { return m_Text.c_str(); }
   void Replace(const wchar_t* placeholder, const std::wstring& value, bool firstOnly = false) {
     const std::wstring key(placeholder);
-    for (size_t at = m_Text.find(key); at != std::wstring::npos; at = m_Text.find(key, at + value.size())) {
+    for (size_t at = m_Text.find(key); at != std::wstring::npos;
+         at = m_Text.find(key, at + value.size())) {
       m_Text.replace(at, key.size(), value);
       if (firstOnly) break;
     }
