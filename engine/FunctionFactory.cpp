@@ -119,10 +119,6 @@ const wchar_t* BuiltInFunctionName(size_t index) {
   return index < sizeof kBuiltIns / sizeof kBuiltIns[0] ? kBuiltIns[index].name : nullptr;
 }
 
-bool IsBuiltInFunction(const std::wstring& lcName) {
-  return FindBuiltIn(std::wstring_view(lcName)) != nullptr;
-}
-
 CErrorText CreateFunction(const std::wstring& name, const SourcePosition& position,
                           CUserFunctions& functions, CFunction*& out) {
   out = nullptr;

@@ -18,9 +18,6 @@ CErrorText CreateFunction(const std::wstring& name, const SourcePosition& positi
 // Creates the object for a call part and offers it every argument; on failure out is null.
 CErrorText SetUpFunction(CParsePart& call, CUserFunctions& functions, CFunction*& out);
 
-// Whether a lower-cased name is a built-in the factory can create.
-bool IsBuiltInFunction(const std::wstring& lcName);
-
 // The lower-cased name of the built-in at a position of the factory's table; null past its end.
 const wchar_t* BuiltInFunctionName(size_t index);
 
