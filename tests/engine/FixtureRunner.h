@@ -44,10 +44,18 @@ inline NQuorvel::CParam* FindParam(NQuorvel::CProcessingContext& context,
   return param;
 }
 
-// Every file below the folder whose name ends with the suffix, in the order found.
-inline std::vector<std::wstring> FindFilesEndingWith(const std::wstring& folder,
-                                                     const std::wstring& suffix) {
-  return FilesBelow(folder, suffix);
+// A test name made of a file's path below its folder: the suffix dropped, every unit but an
+// ASCII letter or digit turned into "_".
+inline std::string TestNameOfPath(std::wstring path, const std::wstring& suffix) {
+  if (path.size() >= suffix.size() &&
+      path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+    path.resize(path.size() - suffix.size());
+  std::string name;
+  for (wchar_t c : path)
+    name += ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
+                ? char(c)
+                : '_';
+  return name;
 }
 
 inline std::string Narrow(const std::wstring& text) { return FixtureToCodePage(text, CP_UTF8); }

@@ -2,7 +2,6 @@
 // format is in fixtures/README.md.
 #include <gtest/gtest.h>
 
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@ using namespace NQuorvelFixtures;
 
 std::wstring FixtureFolder() { return std::wstring(QUORVEL_TEST_DIR) + L"\\fixtures"; }
 
-std::vector<std::wstring> FindFixtures() { return FindFilesEndingWith(FixtureFolder(), L".qtest"); }
+std::vector<std::wstring> FindFixtures() { return FilesBelow(FixtureFolder(), L".qtest"); }
 
 // Each fixture file is a test of its own, named after its path below the fixtures folder
 // ("flowfunctions\\condition-flag.qtest" is "Fixtures/TemplateFixture.Runs/flowfunctions_condition_flag").
@@ -28,11 +27,7 @@ TEST_P(TemplateFixture, Runs) {
 }
 
 std::string FixtureTestName(const testing::TestParamInfo<std::wstring>& info) {
-  std::wstring relative = info.param.substr(FixtureFolder().size() + 1);
-  relative.resize(relative.size() - 6);  // ".qtest"
-  std::string name;
-  for (wchar_t c : relative) name += (c < 0x80 && iswalnum(c)) ? char(c) : '_';
-  return name;
+  return TestNameOfPath(info.param.substr(FixtureFolder().size() + 1), L".qtest");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TemplateFixture, testing::ValuesIn(FindFixtures()),

@@ -28,7 +28,7 @@ struct CHelpPage {
 std::vector<CHelpPage> ReadPages() {
   std::vector<CHelpPage> pages;
   std::wstring folder = HelpFolder();
-  for (const std::wstring& path : FindFilesEndingWith(folder, L".html")) {
+  for (const std::wstring& path : FilesBelow(folder, L".html")) {
     CHelpPage page;
     page.name = path.substr(folder.size() + 1);
     for (wchar_t& c : page.name)
@@ -50,15 +50,7 @@ std::vector<CHelpExample> AllExamples() {
 
 // "guide/cookbook.html", example 2: guide_cookbook_2.
 std::string ExampleName(const testing::TestParamInfo<CHelpExample>& info) {
-  std::string name;
-  std::wstring page = info.param.page;
-  if (page.size() > 5 && page.compare(page.size() - 5, 5, L".html") == 0)
-    page.resize(page.size() - 5);
-  for (wchar_t c : page)
-    name += ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
-                ? char(c)
-                : '_';
-  return name + "_" + std::to_string(info.param.number);
+  return TestNameOfPath(info.param.page, L".html") + "_" + std::to_string(info.param.number);
 }
 
 }  // namespace
