@@ -78,7 +78,6 @@ inline bool HoldsTag(const std::wstring& text) {
 // Reads one example's inner HTML into fixture sections, or says what is wrong with it.
 inline void ReadExample(const std::wstring& html, CHelpExample& example) {
   size_t from = 0;
-  int templates = 0, outcomes = 0;
   for (;;) {
     size_t open = html.find(L"<pre", from);
     if (open == std::wstring::npos) break;
@@ -104,19 +103,17 @@ inline void ReadExample(const std::wstring& html, CHelpExample& example) {
         example.problem = L"a file without data-name";
         return;
       }
+      section.words.push_back(section.arg);
     } else if (kind == L"error") {
       section.body = NQuorvelFixtures::UnescapeFixture(section.body);
     } else if (kind != L"params" && kind != L"template" && kind != L"output") {
       example.problem = L"a <pre> of an unknown class \"" + kind + L"\"";
       return;
     }
-    if (kind == L"template") ++templates;
-    if (kind == L"output" || kind == L"error") ++outcomes;
     section.name = kind;
     example.sections.push_back(section);
   }
-  if (templates != 1 || outcomes != 1)
-    example.problem = L"not exactly one template and one output or error";
+  example.problem = NQuorvelFixtures::FixtureProblem(example.sections);
 }
 
 // Every example of a page's text, in page order.
