@@ -52,10 +52,10 @@ bool IsErrorLines(const std::wstring& error) {
 // Each case runs in a fresh context, from a string to a string, in a fresh folder.
 class HostileInput : public ::testing::Test {
 protected:
-  HostileInput() : m_Temp(L"quorvel-hostile"), m_Folder(m_Temp.Path()) {}
+  HostileInput() : m_Temp(L"quorvel-hostile") {}
 
   CErrorText Run(const std::wstring& text, std::wstring& output, const std::wstring& input = L"") {
-    CCurDirChanger changer(m_Folder);
+    CCurDirChanger changer(m_Temp.Path());
     CProcessingContext context;
     context.GetParams().GetRoot().FindChildByName(L"input", true)->SetValue(input);
     CStringContentSource source(text);
@@ -68,7 +68,7 @@ protected:
   std::string Bytes(const wchar_t* name) const { return m_Temp.Read(name); }
   // A whole run from file to file, as the command line's processing step does it.
   CErrorText RunFiles(const wchar_t* in, const wchar_t* out) {
-    CCurDirChanger changer(m_Folder);
+    CCurDirChanger changer(m_Temp.Path());
     CProcessingContext context;
     CFileContentSource source(Path(in), 0, false, false, true);
     CFileContentDest dest(Path(out), 0, false, true);
@@ -76,7 +76,6 @@ protected:
   }
 
   TempFolder m_Temp;
-  const std::wstring m_Folder;
 };
 
 // The program's own tables are what the cases below walk: every format is found by its

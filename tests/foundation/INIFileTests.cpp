@@ -16,7 +16,7 @@ namespace {
 // A fresh folder under the temporary folder for the files of one test, removed at the end.
 class IniFileTest : public testing::Test {
 protected:
-  IniFileTest() : m_Temp(L"QuorvelIni"), m_Root(m_Temp.Path()) {}
+  IniFileTest() : m_Temp(L"QuorvelIni") {}
 
   std::wstring Path(const wchar_t* name) const { return m_Temp.Path(name); }
 
@@ -26,10 +26,9 @@ protected:
 
   std::string Read(const wchar_t* name) const { return m_Temp.Read(name); }
 
-  std::vector<std::wstring> Files() const { return FolderEntries(m_Root); }
+  std::vector<std::wstring> Files() const { return FolderEntries(m_Temp.Path()); }
 
   TempFolder m_Temp;
-  const std::wstring m_Root;
 };
 
 // The model as one text, for comparisons: the file text of Save.
