@@ -74,11 +74,11 @@ bool CCmdLineProcessor::ParseNamedPath(SwitchCall& call, CParamPath& path) {
   return true;
 }
 
-CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call, bool create) {
+CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call) {
   CParamPath path;
   if (!ParseNamedPath(call, path)) return nullptr;
   CParam* param = nullptr;
-  m_Context.GetParams().Find(path, param, create);
+  m_Context.GetParams().Find(path, param, true);
   return param;
 }
 
@@ -133,7 +133,7 @@ CCmdLineResult CCmdLineProcessor::ProcessSwitch(const CCmdLineItemPos& current,
 void CCmdLineProcessor::OnHelp(SwitchCall&) { ShowHelpTopic(nullptr, 40036); }
 
 void CCmdLineProcessor::OnSet(SwitchCall& call) {
-  CParam* param = FindNamedParam(call, true);
+  CParam* param = FindNamedParam(call);
   if (!param) return;
   // A value is never a switch: such an item is processed as the next switch.
   const CCmdLineItem* value = ItemAfter(call.current, call.end, 2);
@@ -144,7 +144,7 @@ void CCmdLineProcessor::OnSet(SwitchCall& call) {
 }
 
 void CCmdLineProcessor::OnSetSubParams(SwitchCall& call) {
-  CParam* param = FindNamedParam(call, true);
+  CParam* param = FindNamedParam(call);
   if (!param) return;
   param->ClearChildren();
   CCmdLineResult& result = call.result;
