@@ -56,12 +56,16 @@ bool CCmdLineProcessor::Run(const wchar_t* arguments) {
   return ok;
 }
 
-void CCmdLineProcessor::Fail(CCmdLineResult& result, UINT id,
-                             std::initializer_list<CText::Fill> fills) {
-  result.ok = false;
+void CCmdLineProcessor::AddError(UINT id, std::initializer_list<CText::Fill> fills) {
   CText message(id, L"");
   message.ReplaceMany(fills, false);
   AddFeedback(message, true);
+}
+
+void CCmdLineProcessor::Fail(CCmdLineResult& result, UINT id,
+                             std::initializer_list<CText::Fill> fills) {
+  result.ok = false;
+  AddError(id, fills);
 }
 
 bool CCmdLineProcessor::ParseNamedPath(SwitchCall& call, CParamPath& path) {
@@ -74,11 +78,11 @@ bool CCmdLineProcessor::ParseNamedPath(SwitchCall& call, CParamPath& path) {
   return true;
 }
 
-CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call, bool create) {
+CParam* CCmdLineProcessor::FindNamedParam(SwitchCall& call) {
   CParamPath path;
   if (!ParseNamedPath(call, path)) return nullptr;
   CParam* param = nullptr;
-  m_Context.GetParams().Find(path, param, create);
+  m_Context.GetParams().Find(path, param, true);
   return param;
 }
 
@@ -133,7 +137,7 @@ CCmdLineResult CCmdLineProcessor::ProcessSwitch(const CCmdLineItemPos& current,
 void CCmdLineProcessor::OnHelp(SwitchCall&) { ShowHelpTopic(nullptr, 40036); }
 
 void CCmdLineProcessor::OnSet(SwitchCall& call) {
-  CParam* param = FindNamedParam(call, true);
+  CParam* param = FindNamedParam(call);
   if (!param) return;
   // A value is never a switch: such an item is processed as the next switch.
   const CCmdLineItem* value = ItemAfter(call.current, call.end, 2);
@@ -144,7 +148,7 @@ void CCmdLineProcessor::OnSet(SwitchCall& call) {
 }
 
 void CCmdLineProcessor::OnSetSubParams(SwitchCall& call) {
-  CParam* param = FindNamedParam(call, true);
+  CParam* param = FindNamedParam(call);
   if (!param) return;
   param->ClearChildren();
   CCmdLineResult& result = call.result;
@@ -253,9 +257,7 @@ bool CCmdLineProcessor::ProcessFile() {
   // Writing the output would destroy the template before anyone saw the result.
   const std::wstring base = m_Context.GetBasePath();
   if (IsSameFile(ResolvePath(m_InputFile, base), ResolvePath(m_OutputFile, base))) {
-    CText message(40094, L"");
-    message.ReplaceMany({{L"[OUTFILEPATH]", m_OutputFile}, {L"[INFILEPATH]", m_InputFile}}, false);
-    AddFeedback(message, true);
+    AddError(40094, {{L"[OUTFILEPATH]", m_OutputFile}, {L"[INFILEPATH]", m_InputFile}});
     return false;
   }
   CFileContentSource source(m_InputFile, m_InputEncodingType, m_InputEncodingGiven, false, true);
@@ -273,11 +275,8 @@ bool CCmdLineProcessor::ProcessFile() {
 
 bool CCmdLineProcessor::ProcessCommandFile(const std::wstring& fileName) {
   if (m_CommandFileDepth >= kMaxCommandFileDepth) {
-    CText message(40093, L"");
-    message.ReplaceMany(
-        {{L"[FILEPATH]", fileName}, {L"[NUMBER]", std::to_wstring(int(kMaxCommandFileDepth))}},
-        false);
-    AddFeedback(message, true);
+    AddError(40093, {{L"[FILEPATH]", fileName},
+                     {L"[NUMBER]", std::to_wstring(int(kMaxCommandFileDepth))}});
     return false;
   }
   const std::wstring path = ResolvePath(fileName, m_Context.GetBasePath());

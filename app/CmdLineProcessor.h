@@ -100,12 +100,13 @@ private:
   // An encoding switch: the item after it is an encoding keyword for the type and given flag.
   void ProcessEncodingSwitch(SwitchCall& call, uint32_t& encodingType, bool& encodingGiven);
 
-  // Fails the result and adds the message as an error, every placeholder filled at all its
-  // occurrences in one scan.
+  // Adds the message as an error, every placeholder filled at all its occurrences in one scan.
+  void AddError(UINT id, std::initializer_list<CText::Fill> fills);
+  // Fails the result and adds the message as an error (AddError).
   void Fail(CCmdLineResult& result, UINT id, std::initializer_list<CText::Fill> fills);
-  // "/set", "/setsubparams" and "/unset": the parameter of the name item (the one after the
-  // switch), created when missing if asked; null after a failure (reported) or when missing.
-  NQuorvel::CParam* FindNamedParam(SwitchCall& call, bool create);
+  // "/set" and "/setsubparams": the parameter of the name item (the one after the switch),
+  // created when missing; null after a failure (reported).
+  NQuorvel::CParam* FindNamedParam(SwitchCall& call);
   // The qualifier of the name item; false after reporting an invalid one.
   bool ParseNamedPath(SwitchCall& call, NQuorvel::CParamPath& path);
 

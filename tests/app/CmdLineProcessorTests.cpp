@@ -125,12 +125,7 @@ protected:
     size_t slash = name.rfind(L'\\');
     if (slash != std::wstring::npos)
       CreateDirectoryW(PathOf(name.substr(0, slash)).c_str(), nullptr);
-    HANDLE h =
-        CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(h);
+    ASSERT_TRUE(WriteTestFile(PathOf(name), bytes)) << name;
   }
   void WriteText(const std::wstring& name, const std::wstring& text) {
     WriteBytes(name, Utf8(text));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ProbeProcess.h"
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 

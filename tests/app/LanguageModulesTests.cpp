@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ShellFakes.h"
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "app/App.h"
 #include "app/LanguageModules.h"
 #include "app/StartUp.h"

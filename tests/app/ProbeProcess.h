@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 
 struct ProbeResult {
   DWORD exitCode;  // -1 when the probe could not be started or did not end within a minute

@@ -7,7 +7,7 @@
 
 #include "ShellFakes.h"
 #include "ProbeProcess.h"
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "app/SEHandler.h"
 #include "foundation/Text.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ShellFakes.h"
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "app/Settings.h"
 #include "app/UserSettings.h"
 #include "foundation/Text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "tests/common/TempFolder.h"
 #include "WindowTestKit.h"
 #include "app/LanguageModules.h"
 #include "app/MainDlg.h"
