@@ -140,15 +140,11 @@ private:
   // A record from the free list (its pattern checked after the link) or a fresh one (a
   // checked chunk is cut from the pattern), marked live.
   static void* Hand(CheckHeader* header, size_t checkFrom, const void* site) {
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(header + 1);
-    for (size_t i = checkFrom; i < BlockSize; ++i)
-      if (bytes[i] != kPattern) {
-        Damage("a pool record", i, bytes);
-        break;
-      }
+    void* block = header + 1;
+    CheckPattern(block, checkFrom);
     header->site = site;
     header->mark = kLiveMark;
-    return bytes;
+    return block;
   }
 
   static void Damage(const char* what, size_t offset, void* block) {
@@ -184,9 +180,14 @@ private:
   }
 
   static void CheckQuarantined(void* block) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(block);
     if (HeaderOf(block)->mark != kFreedMark) Damage("a pool record", 0, block);
-    for (size_t i = 0; i < BlockSize; ++i)
+    CheckPattern(block, 0);
+  }
+
+  // Reports the first byte from `from` on that no longer holds the pattern.
+  static void CheckPattern(void* block, size_t from) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(block);
+    for (size_t i = from; i < BlockSize; ++i)
       if (bytes[i] != kPattern) {
         Damage("a pool record", i, block);
         return;

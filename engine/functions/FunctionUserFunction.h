@@ -33,6 +33,9 @@ public:
   virtual ~CFunctionUserFunction() {}
   virtual CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
   virtual int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
+  // The slots hold one call's values (a repeatable argument's gather), so a call is set up
+  // afresh at every evaluation.
+  virtual bool IsReusable() const override { return false; }
 
   // The steps of a call, in this order around the content.
   void SaveParameters(CProcessingContext& context);
