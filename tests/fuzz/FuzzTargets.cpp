@@ -433,11 +433,7 @@ unsigned g_RealBoxes = 16;
 // NeutraliseForEvaluation, for loop calls a template builds at run time). A prelude that
 // fails is a fault of the fuzz program itself, thrown so that the guard reports it.
 void HideLoops(CProcessingContext& context) {
-  if (g_LoopsAllowed) return;
-  std::wstring ignored;
-  CStringContentSource source(kFuzzLoopPrelude);
-  CStringContentDest dest(&ignored);
-  if (context.ProcessTemplate(source, dest, false).IsNotEmpty())
+  if (!g_LoopsAllowed && !HideFuzzLoops(context))
     throw std::logic_error("the loops cannot be hidden");
 }
 
@@ -458,14 +454,8 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
   {
     CCurDirChanger changer(folder);
     CProcessingContext context;
-    std::vector<std::pair<std::wstring, std::wstring> > params(seed.params);
-    params.insert(params.end(), extra.begin(), extra.end());
-    for (const auto& param : params) {
-      CParamPath path;
-      if (ParseQualifier(param.first, SourcePosition(), L"fuzz", path).IsNotEmpty()) continue;
-      CParam* found = nullptr;
-      if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
-    }
+    SetFuzzParams(context, seed.params);
+    SetFuzzParams(context, extra);
     if (prelude) HideLoops(context);
     if (step == StepFiles) {
       // The template as UTF-16 with its mark (it may hold any unit), the output in the
