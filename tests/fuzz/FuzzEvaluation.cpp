@@ -1,14 +1,34 @@
 #include "tests/fuzz/FuzzEvaluation.h"
 
+#include "engine/Content.h"
+#include "engine/ParamPath.h"
+#include "engine/Params.h"
+#include "engine/ProcessingContext.h"
 #include "engine/TextUtils.h"
 
 using namespace NQuorvel;
 
 // Calls of loops reach an empty user function instead (a second line of defence behind
 // NeutraliseForEvaluation, for loop calls a template builds at run time).
-const wchar_t* const kFuzzLoopPrelude =
-    L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
-    L"<#makefunction name:\"for\" content:()#>";
+bool HideFuzzLoops(CProcessingContext& context) {
+  static const wchar_t* const kPrelude =
+      L"<#makefunction name:\"while\" content:()#><#makefunction name:\"until\" content:()#>"
+      L"<#makefunction name:\"for\" content:()#>";
+  std::wstring ignored;
+  CStringContentSource source(kPrelude);
+  CStringContentDest dest(&ignored);
+  return !context.ProcessTemplate(source, dest, false).IsNotEmpty();
+}
+
+void SetFuzzParams(CProcessingContext& context,
+                   const std::vector<std::pair<std::wstring, std::wstring> >& params) {
+  for (const auto& param : params) {
+    CParamPath path;
+    if (ParseQualifier(param.first, SourcePosition(), L"fuzz", path).IsNotEmpty()) continue;
+    CParam* found = nullptr;
+    if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
+  }
+}
 
 void NeutraliseForEvaluation(std::wstring& text) {
   const size_t size = text.size();

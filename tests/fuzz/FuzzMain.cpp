@@ -173,9 +173,8 @@ uint64_t NameHash(const char* name) {
   return h;
 }
 
-// The targets to run: those asked for (all by default) that this build has.
-std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std::wstring& folder,
-                                              bool quiet) {
+// The targets to run: those asked for (all by default).
+std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options) {
   std::vector<const CFuzzTarget*> chosen;
   for (const CFuzzTarget& target : FuzzTargets()) {
     bool asked = options.targets.empty() ||
@@ -183,10 +182,6 @@ std::vector<const CFuzzTarget*> ChooseTargets(const COptions& options, const std
                      options.targets.end();
     if (!asked || (target.weight == 0 && options.targets.empty()))
       continue;  // self-tests by name only
-    if (!target.available(target, folder)) {
-      if (!quiet) printf("  (target %s is not in this build)\n", target.name);
-      continue;
-    }
     chosen.push_back(&target);
   }
   for (const std::string& name : options.targets)
@@ -293,7 +288,7 @@ int RunChild(const COptions& options, const CFuzzSeeds& seeds, unsigned step) {
     if (view) status = static_cast<CFuzzStatus*>(view);
   }
   std::wstring folder = MakeRunFolder(options.childIndex);
-  std::vector<const CFuzzTarget*> targets = ChooseTargets(options, folder, true);
+  std::vector<const CFuzzTarget*> targets = ChooseTargets(options);
   if (targets.empty()) return kFuzzExitUsage;
   std::map<const CFuzzTarget*, int> slot;
   for (const CFuzzTarget& target : FuzzTargets()) slot[&target] = int(&target - &FuzzTargets()[0]);
@@ -479,10 +474,7 @@ void ClearFindings(const std::wstring& folder) {
 }
 
 int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
-  std::wstring probeFolder = MakeRunFolder(999);
-  std::vector<const CFuzzTarget*> targets = ChooseTargets(options, probeFolder, false);
-  FuzzEmptyFolder(probeFolder);
-  RemoveDirectoryW(probeFolder.c_str());
+  std::vector<const CFuzzTarget*> targets = ChooseTargets(options);
   if (targets.empty()) {
     fprintf(stderr, "no target to run\n");
     return kFuzzExitUsage;
@@ -620,7 +612,7 @@ int Supervise(const COptions& options, const CFuzzSeeds& seeds) {
 // One input, made again from its iteration or read from a file.
 int RunOne(const COptions& options, const CFuzzSeeds& seeds) {
   std::wstring folder = MakeRunFolder(0);
-  std::vector<const CFuzzTarget*> targets = ChooseTargets(options, folder, options.quiet);
+  std::vector<const CFuzzTarget*> targets = ChooseTargets(options);
   if (targets.empty() || (!options.replay.empty() && targets.size() != 1)) {
     fprintf(stderr, "--replay needs one --target that this build has\n");
     return kFuzzExitUsage;
@@ -692,12 +684,7 @@ int wmain(int argc, wchar_t** argv) {
   if (options.list) {
     for (const auto& pool : seeds.Pools())
       printf("pool %-24s %6zu seeds\n", Narrow(pool.first).c_str(), pool.second.size());
-    std::wstring folder = MakeRunFolder(0);
-    for (const CFuzzTarget& target : FuzzTargets())
-      printf("target %-22s %s\n", target.name,
-             target.available(target, folder) ? "" : "(not in this build)");
-    FuzzEmptyFolder(folder);
-    RemoveDirectoryW(folder.c_str());
+    for (const CFuzzTarget& target : FuzzTargets()) printf("target %s\n", target.name);
     return kFuzzExitClean;
   }
   if (options.child) return RunChild(options, seeds, options.jobs);

@@ -433,11 +433,7 @@ unsigned g_RealBoxes = 16;
 // NeutraliseForEvaluation, for loop calls a template builds at run time). A prelude that
 // fails is a fault of the fuzz program itself, thrown so that the guard reports it.
 void HideLoops(CProcessingContext& context) {
-  if (g_LoopsAllowed) return;
-  std::wstring ignored;
-  CStringContentSource source(kFuzzLoopPrelude);
-  CStringContentDest dest(&ignored);
-  if (context.ProcessTemplate(source, dest, false).IsNotEmpty())
+  if (!g_LoopsAllowed && !HideFuzzLoops(context))
     throw std::logic_error("the loops cannot be hidden");
 }
 
@@ -458,14 +454,8 @@ CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::
   {
     CCurDirChanger changer(folder);
     CProcessingContext context;
-    std::vector<std::pair<std::wstring, std::wstring> > params(seed.params);
-    params.insert(params.end(), extra.begin(), extra.end());
-    for (const auto& param : params) {
-      CParamPath path;
-      if (ParseQualifier(param.first, SourcePosition(), L"fuzz", path).IsNotEmpty()) continue;
-      CParam* found = nullptr;
-      if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
-    }
+    SetFuzzParams(context, seed.params);
+    SetFuzzParams(context, extra);
     if (prelude) HideLoops(context);
     if (step == StepFiles) {
       // The template as UTF-16 with its mark (it may hold any unit), the output in the
@@ -549,8 +539,6 @@ CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::w
   }
   return Result();
 }
-
-bool Always(const CFuzzTarget&, const std::wstring&) { return true; }
 
 // ---- Parameter qualifiers and the tree they walk.
 
@@ -860,21 +848,21 @@ const std::vector<CFuzzTarget>& BuildTargets() {
   static std::vector<CFuzzTarget> targets;
   if (!targets.empty()) return targets;
   targets = {
-      {"parser", L"template", nullptr, 2000, false, 6, &TemplateTokens(), RunParser, Always},
-      {"template", L"template", nullptr, 10000, true, 10, &TemplateTokens(), RunTemplate, Always},
-      {"qualifier", L"qualifier", nullptr, 2000, false, 2, &TemplateTokens(), RunQualifier, Always},
-      {"xml", L"xml", nullptr, 2000, false, 6, &kXmlTokens, RunXml, Always},
-      {"cmdline", L"cmdline", nullptr, 2000, false, 3, &kCmdLineTokens, RunCmdLine, Always},
-      {"textfile", L"text", nullptr, 4000, false, 2, &kXmlTokens, RunTextFile, Always},
-      {"selftest-crash", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-hang", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-throw", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-heap", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-overflow", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-fault", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-released", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"selftest-pool", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest, Always},
-      {"cmdprocessor", L"cmdline", nullptr, 10000, true, 3, &kCmdLineTokens, RunProcessor, Always},
+      {"parser", L"template", nullptr, 2000, false, 6, &TemplateTokens(), RunParser},
+      {"template", L"template", nullptr, 10000, true, 10, &TemplateTokens(), RunTemplate},
+      {"qualifier", L"qualifier", nullptr, 2000, false, 2, &TemplateTokens(), RunQualifier},
+      {"xml", L"xml", nullptr, 2000, false, 6, &kXmlTokens, RunXml},
+      {"cmdline", L"cmdline", nullptr, 2000, false, 3, &kCmdLineTokens, RunCmdLine},
+      {"textfile", L"text", nullptr, 4000, false, 2, &kXmlTokens, RunTextFile},
+      {"selftest-crash", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-hang", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-throw", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-heap", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-overflow", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-fault", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-released", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"selftest-pool", L"text", nullptr, 2000, false, 0, &kXmlTokens, RunSelfTest},
+      {"cmdprocessor", L"cmdline", nullptr, 10000, true, 3, &kCmdLineTokens, RunProcessor},
   };
   // A decode target for every format of the program's table, named and pooled
   // "decode-<keyword>", with the syntax of its dialect (every dialect's for a format none
@@ -918,7 +906,7 @@ const std::vector<CFuzzTarget>& BuildTargets() {
     pools.push_back(L"decode-" + std::wstring(format.keyword));
     names.push_back(FuzzToUtf8(pools.back()));
     targets.push_back(CFuzzTarget{names.back().c_str(), pools.back().c_str(), format.keyword, 3000,
-                                  false, 1, tokens, RunDecode, Always});
+                                  false, 1, tokens, RunDecode});
   }
   return targets;
 }
@@ -930,7 +918,7 @@ void AddEncodedSeeds(CFuzzSeeds& seeds, const std::wstring& folder) {
   const CFuzzSeedPool text = seeds.Pool(L"text");  // a copy: the pools grow below
   if (text.empty()) return;
   for (const CFuzzTarget& target : FuzzTargets()) {
-    if (!target.format || !target.available(target, folder)) continue;
+    if (!target.format) continue;
     const std::wstring format = target.format;
     const bool tree = FindDecodeFormat(format)->isTree;
     const std::wstring encode =

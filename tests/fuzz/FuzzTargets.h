@@ -39,11 +39,9 @@ struct CFuzzTarget {
   unsigned weight;        // share of the iterations
   const std::vector<std::wstring>* tokens;  // syntax the mutator inserts
   FuzzRunFunction run;
-  bool (*available)(const CFuzzTarget& target, const std::wstring& folder);
 };
 
-// Every target (a decode target for every format of the program's table); run only those
-// whose `available` answers true.
+// Every target (a decode target for every format of the program's table).
 const std::vector<CFuzzTarget>& FuzzTargets();
 const CFuzzTarget* FindFuzzTarget(const std::string& name);
 

@@ -16,8 +16,6 @@
 #include <windows.h>
 
 #include "engine/Content.h"
-#include "engine/ParamPath.h"
-#include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "tests/fuzz/FuzzEvaluation.h"
 #include "tests/fuzz/ReplacedNew.h"
@@ -37,18 +35,9 @@ inline void Evaluate(const std::wstring& text,
   NativeResetFiles();
   try {
     CProcessingContext context;
-    for (const auto& param : params) {
-      CParamPath path;
-      if (ParseQualifier(param.first, SourcePosition(), L"fuzz", path).IsNotEmpty()) continue;
-      CParam* found = nullptr;
-      if (context.GetParams().Find(path, found, true) && found) found->SetValue(param.second);
-    }
-    std::wstring ignored, result;
-    {
-      CStringContentSource source(kFuzzLoopPrelude);
-      CStringContentDest dest(&ignored);
-      context.ProcessTemplate(source, dest, false);
-    }
+    SetFuzzParams(context, params);
+    HideFuzzLoops(context);
+    std::wstring result;
     CStringContentSource source(text);
     CStringContentDest dest(&result);
     CErrorText error = context.ProcessTemplate(source, dest, false);
