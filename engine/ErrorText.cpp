@@ -16,6 +16,11 @@ void FormatError(CErrorText& error, const std::wstring& message, const SourcePos
   text += line.GetString();
 }
 
+const std::wstring& CErrorText::NoText() {
+  static const std::wstring empty;
+  return empty;
+}
+
 const std::wstring& CSharedText::Empty() {
   static const std::wstring empty;
   return empty;

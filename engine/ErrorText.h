@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/RefCounter.h"
@@ -12,13 +13,31 @@ namespace NQuorvel {
 class CErrorText {
 public:
   CErrorText() {}
-  explicit CErrorText(const std::wstring& text) : m_Text(text) {}
-  bool IsNotEmpty() const { return !m_Text.empty(); }
-  const std::wstring& GetErrorText() const { return m_Text; }
-  std::wstring& GetErrorText() { return m_Text; }
+  explicit CErrorText(const std::wstring& text) {
+    if (!text.empty()) m_Text.reset(new std::wstring(text));
+  }
+  CErrorText(const CErrorText& other) {
+    if (other.m_Text) m_Text.reset(new std::wstring(*other.m_Text));
+  }
+  CErrorText(CErrorText&& other) noexcept = default;
+  CErrorText& operator=(const CErrorText& other) {
+    if (this != &other) *this = CErrorText(other);
+    return *this;
+  }
+  CErrorText& operator=(CErrorText&& other) noexcept = default;
+
+  bool IsNotEmpty() const { return m_Text && !m_Text->empty(); }
+  const std::wstring& GetErrorText() const { return m_Text ? *m_Text : NoText(); }
+  std::wstring& GetErrorText() {
+    if (!m_Text) m_Text.reset(new std::wstring);
+    return *m_Text;
+  }
 
 private:
-  std::wstring m_Text;
+  static const std::wstring& NoText();
+  // Null while empty: success, by far the most common result, is passed on and moved without
+  // touching a text.
+  std::unique_ptr<std::wstring> m_Text;
 };
 
 // An unchangeable text that its copies share: copying one costs a count, not an

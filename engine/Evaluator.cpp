@@ -14,19 +14,17 @@ namespace NQuorvel {
 
 namespace {
 
-void AddArgError(CErrorText& error, UINT id, const std::wstring& arg,
+void AddArgError(CErrorText& error, UINT id, std::wstring_view arg,
                  const SourcePosition& position) {
   CText message(id, L"");
-  message.Replace(L"[ARG]", arg);
+  message.Replace(L"[ARG]", std::wstring(arg));
   FormatError(error, message.GetString(), position);
 }
 
-// The parameter a qualifier-value argument names, without creating anything; 40116 when
-// there is none.
-CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& context,
-                              CParam*& found) {
+// The parameter a qualifier names, without creating anything; null when there is none.
+CErrorText LookUpQualifier(const CParsePart& argument, CProcessingContext& context,
+                           CParam*& found) {
   found = nullptr;
-  CErrorText error;
   // A qualifier of one short name (the common case in loop bodies) is looked up through a
   // folded copy on the stack, without a parsed path.
   const std::wstring& qualifier = argument.value;
@@ -34,13 +32,32 @@ CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& co
   for (size_t i = 0; simple && i < qualifier.size(); ++i) simple = IsNameChar(qualifier[i]);
   if (simple) {
     found = context.GetParams().GetRoot().FindChildByLowerName(CFoldedName(qualifier).View());
-  } else {
-    CParamPath path;
-    error = ParseQualifier(qualifier, argument.position, argument.name, path);
-    if (error.IsNotEmpty()) return error;
-    context.GetParams().Find(path, found, false);
+    return CErrorText();
   }
-  if (!found) {
+  CParamPath path;
+  CErrorText error = ParseQualifier(qualifier, argument.position, argument.name, path);
+  if (!error.IsNotEmpty()) context.GetParams().Find(path, found, false);
+  return error;
+}
+
+// The parameter a qualifier-value argument names, without creating anything; 40116 when
+// there is none. What the function's object found there last serves while the tree's
+// structure is unchanged.
+CErrorText FindQualifiedParam(const CFunction& function, const CParsePart& argument,
+                              CProcessingContext& context, CParam*& found) {
+  const CParam* root = &context.GetParams().GetRoot();
+  CFoundParam& slot = function.FoundParamSlot(&argument);
+  if (slot.argument == &argument && slot.root == root && slot.edits == g_ParamStructureEdits) {
+    found = slot.param;
+    return CErrorText();
+  }
+  CErrorText error = LookUpQualifier(argument, context, found);
+  if (found) {
+    slot.argument = &argument;
+    slot.root = root;
+    slot.edits = g_ParamStructureEdits;
+    slot.param = found;
+  } else if (!error.IsNotEmpty()) {
     CText message(40116, L"");
     message.ReplaceMany({{L"[PARAM]", argument.value}, {L"[ARG]", argument.name}});
     FormatError(error, message.GetString(), argument.position);
@@ -50,7 +67,7 @@ CErrorText FindQualifiedParam(const CParsePart& argument, CProcessingContext& co
 
 // Errors shared by every evaluator for an absent argument or a flag; true when handled.
 bool CheckGivenAndValued(const CFunction& function, const CParsePart* argument,
-                         const std::wstring& displayName, bool allowFlag, CErrorText& error) {
+                         std::wstring_view displayName, bool allowFlag, CErrorText& error) {
   if (!argument) {
     AddArgError(error, 40098, displayName, function.GetCall()->position);
     return true;
@@ -136,7 +153,7 @@ CErrorText AppendContent(const CParsePart& content, CProcessingContext& context,
 }
 
 CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argument,
-                            const std::wstring& displayName, CProcessingContext& context,
+                            std::wstring_view displayName, CProcessingContext& context,
                             std::wstring& result, bool allowFlag) {
   CErrorText error;
   result.clear();
@@ -145,7 +162,7 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
     case PartQuoted: result = argument->value; break;
     case PartQualifier: {
       CParam* found = nullptr;
-      error = FindQualifiedParam(*argument, context, found);
+      error = FindQualifiedParam(function, *argument, context, found);
       if (found) result = found->GetValue();
       break;
     }
@@ -155,7 +172,7 @@ CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argumen
 }
 
 CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument,
-                              const std::wstring& displayName, CProcessingContext& context,
+                              std::wstring_view displayName, CProcessingContext& context,
                               std::wstring& output) {
   if (!argument || argument->type != PartContent) {
     std::wstring text;
@@ -167,13 +184,13 @@ CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argum
 }
 
 CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument,
-                             const std::wstring& displayName, CProcessingContext& context,
+                             std::wstring_view displayName, CProcessingContext& context,
                              const CParam*& found) {
   found = nullptr;
   CErrorText error;
   if (CheckGivenAndValued(function, argument, displayName, false, error)) return error;
   CParam* param = nullptr;
-  error = FindQualifiedParam(*argument, context, param);
+  error = FindQualifiedParam(function, *argument, context, param);
   found = param;
   return error;
 }
@@ -190,7 +207,7 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
 }
 
 CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,
-                                   const std::wstring& displayName, CProcessingContext& context,
+                                   std::wstring_view displayName, CProcessingContext& context,
                                    CParam& target, bool allowFlag) {
   CErrorText error;
   target.Clear();
@@ -199,7 +216,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
     case PartQuoted: target.SetValue(argument->value); break;
     case PartQualifier: {
       CParam* found = nullptr;
-      error = FindQualifiedParam(*argument, context, found);
+      error = FindQualifiedParam(function, *argument, context, found);
       if (found) target.CopyFrom(*found);
       break;
     }
@@ -214,7 +231,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
 }
 
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        const std::wstring& displayName,
+                                        std::wstring_view displayName,
                                         CProcessingContext& context, FunctionName& name) {
   std::wstring text;
   CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);

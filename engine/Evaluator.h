@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/ErrorText.h"
 #include "engine/ParamPath.h"
@@ -30,19 +31,19 @@ std::wstring UnescapeDelimiters(const std::wstring& value);
 // An argument as a text. argument is null when it was not given (40098 at the call); a
 // flag is the empty text with allowFlag, else 40099.
 CErrorText EvaluateArgument(const CFunction& function, const CParsePart* argument,
-                            const std::wstring& displayName, CProcessingContext& context,
+                            std::wstring_view displayName, CProcessingContext& context,
                             std::wstring& result, bool allowFlag);
 
 // EvaluateArgument (no flag allowed) appending to output, for loop bodies: a content is
 // evaluated straight into it, without a text per pass.
 CErrorText AppendArgumentText(const CFunction& function, const CParsePart* argument,
-                              const std::wstring& displayName, CProcessingContext& context,
+                              std::wstring_view displayName, CProcessingContext& context,
                               std::wstring& output);
 
 // For an argument that is a qualifier: the parameter it names, without a copy of its value;
 // the errors are EvaluateArgument's.
 CErrorText FindArgumentParam(const CFunction& function, const CParsePart* argument,
-                             const std::wstring& displayName, CProcessingContext& context,
+                             std::wstring_view displayName, CProcessingContext& context,
                              const CParam*& found);
 
 // An argument whose value names a parameter: evaluated as a text, which is then parsed as a
@@ -54,13 +55,13 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
 // An argument into a parameter: a bare qualifier gives a copy of the parameter it names
 // with its whole subtree; other values give a parameter with that value alone.
 CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,
-                                   const std::wstring& displayName, CProcessingContext& context,
+                                   std::wstring_view displayName, CProcessingContext& context,
                                    CParam& target, bool allowFlag);
 
 // An argument whose text names a user function: evaluated as a text, then checked (40111 at
 // the argument when it is not a valid name).
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        const std::wstring& displayName,
+                                        std::wstring_view displayName,
                                         CProcessingContext& context, FunctionName& name);
 
 }  // namespace NQuorvel

@@ -4,6 +4,7 @@
 // next evaluation (see CPreparedCall), so Execute must leave the object as it found it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,18 @@
 
 namespace NQuorvel {
 
+class CParam;
 class CProcessingContext;
+
+// The parameter a qualifier argument found at the object's last evaluation, with the
+// structure count it was found under (g_ParamStructureEdits, engine/Params.h) and the root
+// of the tree it was found in: while both are the same, the qualifier finds it again.
+struct CFoundParam {
+  const CParsePart* argument = nullptr;
+  const CParam* root = nullptr;
+  uint64_t edits = 0;
+  CParam* param = nullptr;
+};
 
 // SetArgument answers.
 enum {
@@ -53,12 +65,20 @@ public:
 
   void SetCall(CParsePart* call) { m_pCall = call; }
   CParsePart* GetCall() const { return m_pCall; }
+  // The slot that keeps what the argument's qualifier found: its own, else one to reuse.
+  CFoundParam& FoundParamSlot(const CParsePart* argument) const {
+    if (m_Found[0].argument == argument || !m_Found[0].argument) return m_Found[0];
+    return m_Found[1];
+  }
 
   CFunction(const CFunction&) = delete;
   CFunction& operator=(const CFunction&) = delete;
 
 protected:
   CParsePart* m_pCall;  // the call being executed; not owned
+
+private:
+  mutable CFoundParam m_Found[2];
 };
 
 }  // namespace NQuorvel

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -72,6 +73,7 @@ private:
 
   static CParamSnapshot* s_Innermost;
   static bool s_Copying;
+  static uint64_t s_Serial;  // advanced by every snapshot taken and every copy made
 };
 
 }  // namespace NQuorvel

@@ -11,6 +11,8 @@
 
 namespace NQuorvel {
 
+uint64_t g_ParamStructureEdits = 0;
+
 namespace {
 
 // The one counter of generated names for the whole process; never reset, advanced only by
@@ -272,6 +274,7 @@ void CParam::operator delete(void* block, size_t size) {
 
 CParam::~CParam() {
   BeforeEdit(true);
+  if (m_Parent || m_Children) ++g_ParamStructureEdits;
   if (m_Parent) {
     m_Parent->RemoveChild(this);
     m_Parent = nullptr;
@@ -447,6 +450,7 @@ int32_t CParam::FreeGeneratedNumber() const {
 
 CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
   BeforeEdit(false);
+  ++g_ParamStructureEdits;
   const int32_t count = GetChildCount();
   EnsureCapacity(count + 1);
   CParam* child = new CParam;
@@ -712,6 +716,7 @@ void CParam::SortChildren(ESortOrder order, bool descending) {
   BeforeEdit(false);
   const std::vector<CParam*> sorted = SortedChildren(order, descending);
   if (sorted.empty()) return;
+  ++g_ParamStructureEdits;
   CParam** items = m_Children->Items();
   for (size_t i = 0; i < sorted.size(); ++i) {
     items[i] = sorted[i];
@@ -720,6 +725,7 @@ void CParam::SortChildren(ESortOrder order, bool descending) {
 }
 
 void CParam::DeleteTree(CParam* root) {
+  ++g_ParamStructureEdits;
   std::vector<CParam*> pending(1, root);
   while (!pending.empty()) {
     CParam* param = pending.back();
@@ -739,6 +745,7 @@ void CParam::ClearChildren() {
   BeforeEdit(true);
   CChildList* list = m_Children;
   if (!list) return;
+  ++g_ParamStructureEdits;
   m_Children = nullptr;
   CParam** items = list->Items();
   for (int32_t i = 0; i < list->count; ++i) {
@@ -779,6 +786,7 @@ void CParam::CopySubtreeFrom(const CParam& source) {
       to->ClearChildren();
       continue;
     }
+    ++g_ParamStructureEdits;  // children renamed, added or deleted
     if (CChildList* old = to->m_Children) {
       // Children beyond the source's count go; the rest are reused.
       CParam** items = old->Items();
@@ -831,6 +839,12 @@ bool CParam::OverlapsWith(const CParam& other) const {
 }
 
 void CParam::CopyFrom(const CParam& source) {
+  if (!m_Children && !source.m_Children) {
+    // Leaf to leaf, as a loop variable takes each item: neither can hold the other.
+    BeforeEdit(false);
+    if (&source != this) m_Value = source.m_Value;
+    return;
+  }
   BeforeEdit(true);
   if (!OverlapsWith(source)) {
     CopySubtreeFrom(source);
@@ -842,6 +856,7 @@ void CParam::CopyFrom(const CParam& source) {
   Clear();
   m_Value.swap(copy.m_Value);
   std::swap(m_Children, copy.m_Children);
+  ++g_ParamStructureEdits;
   if (m_Children) {
     CParam** items = m_Children->Items();
     for (int32_t i = 0; i < m_Children->count; ++i) items[i]->m_Parent = this;

@@ -37,6 +37,10 @@ class CParam;
 // the parameter itself.
 extern size_t g_PendingParamSnapshots;
 void NoteParamEdit(const CParam* param, bool removes);
+// Counts the edits that can change what a qualifier finds: a parameter added, deleted,
+// renamed or moved (values do not count). A parameter found under one count is what the
+// same qualifier finds, and is alive, as long as the count has not changed.
+extern uint64_t g_ParamStructureEdits;
 
 class CParam {
 public:

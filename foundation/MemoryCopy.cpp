@@ -13,28 +13,44 @@
 
 namespace {
 
-// Loads first, stores after: correct however the two ranges overlap.
-template <size_t N>
+// Loads first, stores after: correct however the two ranges overlap. The pieces are held in
+// scalar or vector values, which stay in registers (byte arrays went through the stack).
+template <typename T>
 inline void MoveTwo(unsigned char* dst, const unsigned char* src, size_t n) {
-  unsigned char head[N], tail[N];
-  __builtin_memcpy(head, src, N);
-  __builtin_memcpy(tail, src + n - N, N);
-  __builtin_memcpy(dst, head, N);
-  __builtin_memcpy(dst + n - N, tail, N);
+  T head, tail;
+  __builtin_memcpy(&head, src, sizeof(T));
+  __builtin_memcpy(&tail, src + n - sizeof(T), sizeof(T));
+  __builtin_memcpy(dst, &head, sizeof(T));
+  __builtin_memcpy(dst + n - sizeof(T), &tail, sizeof(T));
+}
+
+typedef long long Vector16 __attribute__((vector_size(16)));
+
+// 32 < n <= 64: the first two and the last two 16-byte pieces.
+inline void MoveFour16(unsigned char* dst, const unsigned char* src, size_t n) {
+  Vector16 a, b, c, d;
+  __builtin_memcpy(&a, src, 16);
+  __builtin_memcpy(&b, src + 16, 16);
+  __builtin_memcpy(&c, src + n - 32, 16);
+  __builtin_memcpy(&d, src + n - 16, 16);
+  __builtin_memcpy(dst, &a, 16);
+  __builtin_memcpy(dst + 16, &b, 16);
+  __builtin_memcpy(dst + n - 32, &c, 16);
+  __builtin_memcpy(dst + n - 16, &d, 16);
 }
 
 // n <= 64.
 inline void MoveShort(unsigned char* dst, const unsigned char* src, size_t n) {
-  if (n >= 32) {
-    MoveTwo<32>(dst, src, n);
+  if (n > 32) {
+    MoveFour16(dst, src, n);
   } else if (n >= 16) {
-    MoveTwo<16>(dst, src, n);
+    MoveTwo<Vector16>(dst, src, n);
   } else if (n >= 8) {
-    MoveTwo<8>(dst, src, n);
+    MoveTwo<uint64_t>(dst, src, n);
   } else if (n >= 4) {
-    MoveTwo<4>(dst, src, n);
+    MoveTwo<uint32_t>(dst, src, n);
   } else if (n >= 2) {
-    MoveTwo<2>(dst, src, n);
+    MoveTwo<uint16_t>(dst, src, n);
   } else if (n == 1) {
     *dst = *src;
   }
@@ -49,14 +65,18 @@ inline void MoveUp(unsigned char* dst, const unsigned char* src, size_t n) {
     __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
     return;
   }
-  unsigned char tail[32];
-  __builtin_memcpy(tail, src + n - 32, 32);
+  Vector16 tail0, tail1;
+  __builtin_memcpy(&tail0, src + n - 32, 16);
+  __builtin_memcpy(&tail1, src + n - 16, 16);
   for (size_t i = 0; i + 32 <= n; i += 32) {
-    unsigned char chunk[32];
-    __builtin_memcpy(chunk, src + i, 32);
-    __builtin_memcpy(dst + i, chunk, 32);
+    Vector16 chunk0, chunk1;
+    __builtin_memcpy(&chunk0, src + i, 16);
+    __builtin_memcpy(&chunk1, src + i + 16, 16);
+    __builtin_memcpy(dst + i, &chunk0, 16);
+    __builtin_memcpy(dst + i + 16, &chunk1, 16);
   }
-  __builtin_memcpy(dst + n - 32, tail, 32);
+  __builtin_memcpy(dst + n - 32, &tail0, 16);
+  __builtin_memcpy(dst + n - 16, &tail1, 16);
 }
 
 // Descending in 16-byte steps, each loaded before it is stored, for a destination above an
@@ -64,9 +84,9 @@ inline void MoveUp(unsigned char* dst, const unsigned char* src, size_t n) {
 inline void MoveDown(unsigned char* dst, const unsigned char* src, size_t n) {
   while (n >= 16) {
     n -= 16;
-    unsigned char chunk[16];
-    __builtin_memcpy(chunk, src + n, 16);
-    __builtin_memcpy(dst + n, chunk, 16);
+    Vector16 chunk;
+    __builtin_memcpy(&chunk, src + n, 16);
+    __builtin_memcpy(dst + n, &chunk, 16);
   }
   MoveShort(dst, src, n);
 }

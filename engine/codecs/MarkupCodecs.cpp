@@ -36,23 +36,51 @@ inline const Entity* EntityOf(wchar_t c, size_t entityCount) {
   return e >= 0 && size_t(e) < entityCount ? &kEntities[e] : nullptr;
 }
 
-// Appends the encoding to output (which may not be text) in runs: the characters between
-// two entities in one piece. False, with output untouched, when no character needs an entity.
+// What each of the first 64 code points becomes: its entity, padded to eight units, or
+// length 0 for a character that stays. Copying a whole row whatever the character, then
+// advancing by its length, keeps the loop free of branches that depend on the text.
+struct Replacement {
+  wchar_t text[8];
+  size_t length;
+};
+struct ReplacementTable {
+  Replacement rows[64];
+  explicit ReplacementTable(size_t entityCount) : rows() {
+    for (unsigned c = 0; c < 64; ++c)
+      if (const Entity* entity = EntityOf(wchar_t(c), entityCount)) {
+        std::wmemcpy(rows[c].text, entity->name, entity->length);
+        rows[c].length = entity->length;
+      }
+  }
+};
+
+// Appends the encoding to output (which may not be text), gathered in a buffer on the
+// stack so that a short text is one append. False, with output untouched, when no character
+// needs an entity.
 bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCount) {
+  static const ReplacementTable xmlTable(kXmlEntities), htmlTable(kHtmlEntities);
+  const Replacement* rows = (entityCount == kXmlEntities ? xmlTable : htmlTable).rows;
   const size_t n = text.size();
   const wchar_t* in = text.data();
   size_t first = 0;
   while (first < n && !EntityOf(in[first], entityCount)) ++first;
   if (first == n) return false;
-  size_t run = 0;  // the first character not yet appended
+  output.append(in, first);
+  const size_t kRoom = 256;
+  wchar_t buffer[kRoom + 8];
+  size_t used = 0;
   for (size_t i = first; i < n; ++i) {
-    if (const Entity* entity = EntityOf(in[i], entityCount)) {
-      output.append(in + run, i - run);
-      output.append(entity->name, entity->length);
-      run = i + 1;
+    if (used > kRoom) {
+      output.append(buffer, used);
+      used = 0;
     }
+    const wchar_t c = in[i];
+    const Replacement& row = rows[unsigned(c) < 64 ? unsigned(c) : 0];  // row 0 stays
+    __builtin_memcpy(buffer + used, row.text, sizeof row.text);
+    buffer[used] = row.length ? row.text[0] : c;
+    used += row.length ? row.length : 1;
   }
-  output.append(in + run, n - run);
+  output.append(buffer, used);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/functions/FunctionForEach.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/Evaluator.h"
@@ -11,6 +12,27 @@
 #include "foundation/Text.h"
 
 namespace NQuorvel {
+
+namespace {
+
+// After this many passes of a long loop, the output is given room for the passes to come at
+// the rate of those so far: one block instead of a doubling per pass count, each doubling a
+// copy of the whole and fresh pages.
+const size_t kPassesBeforeReserve = 16;
+
+// Only a hint: a failed reservation leaves the output as it is and it grows as it would.
+void ReserveForPasses(std::wstring& output, size_t start, size_t done, size_t count) {
+  const size_t grown = output.size() - start;
+  if (count <= done * 2 || grown == 0) return;
+  const double wanted = double(start) + double(grown) / double(done) * double(count) * 1.0625;
+  if (wanted <= double(output.capacity()) || wanted >= double(output.max_size()) / 2) return;
+  try {
+    output.reserve(size_t(wanted));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
 
 int CFunctionForEach::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
   int answer = SetOrderArgument(lcName, part);
@@ -63,11 +85,18 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   const CParamSnapshot visited(*found, order, descending);
   found = nullptr;
 
+  // The loop variable is found again only after an edit that may have moved or deleted it.
+  CParam* target = nullptr;
+  uint64_t targetEdits = 0;
+  const size_t start = output.size();
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
     if (m_pValue) {
-      if (CParam* target = FindOrCreateParam(context, valuePath))
-        target->CopyFrom(visited.Child(place));
+      if (!target || targetEdits != g_ParamStructureEdits) {
+        target = FindOrCreateParam(context, valuePath);
+        targetEdits = g_ParamStructureEdits;
+      }
+      if (target) target->CopyFrom(visited.Child(place));
     }
     if (m_pIndexName) {
       const std::wstring name = visited.Child(place).GetName();
@@ -78,6 +107,7 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
     if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
+    if (place + 1 == kPassesBeforeReserve) ReserveForPasses(output, start, place + 1, visited.Count());
     ++pass;
   }
   return error;
