@@ -8,21 +8,8 @@ void NoteParamEdit(const CParam* param, bool removes) { CParamSnapshot::NoteEdit
 
 CParamSnapshot* CParamSnapshot::s_Innermost = nullptr;
 bool CParamSnapshot::s_Copying = false;
-uint64_t CParamSnapshot::s_Serial = 0;
-
-namespace {
-
-// The last edit that touched no waiting snapshot. An edit of the same parameter (deleting no
-// more) touches none either while no parameter moved (g_ParamStructureEdits) and no snapshot
-// was taken or copied (the serial): a loop setting its variable asks once, not per pass.
-struct CQuietEdit {
-  const CParam* param = nullptr;
-  bool removes = false;
-  uint64_t edits = 0;
-  uint64_t serial = 0;
-} g_QuietEdit;
-
-}  // namespace
+uint64_t g_ParamSnapshotSerial = 0;
+CQuietParamEdit g_QuietParamEdit;
 
 CParamSnapshot::CParamSnapshot(const CParam& source, ESortOrder order, bool descending)
     : m_Source(&source),
@@ -39,7 +26,7 @@ CParamSnapshot::CParamSnapshot(const CParam& source, ESortOrder order, bool desc
   if (m_Outer) m_Outer->m_Inner = this;
   s_Innermost = this;
   if (m_Source) ++g_PendingParamSnapshots;
-  ++s_Serial;
+  ++g_ParamSnapshotSerial;
 }
 
 CParamSnapshot::~CParamSnapshot() {
@@ -76,7 +63,7 @@ void CParamSnapshot::Copy() {
   m_Copy.CopyFrom(*m_Source);
   m_Children = m_Copy.SortedChildren(m_Order, m_Descending);
   m_Source = nullptr;
-  ++s_Serial;
+  ++g_ParamSnapshotSerial;
 }
 
 void CParamSnapshot::CopyOrFail() {
@@ -92,10 +79,6 @@ void CParamSnapshot::CopyOrFail() {
 
 void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
   if (s_Copying) return;
-  CQuietEdit& quiet = g_QuietEdit;
-  if (quiet.param == param && (quiet.removes || !removes) &&
-      quiet.edits == g_ParamStructureEdits && quiet.serial == s_Serial)
-    return;
   bool touched = false;
   for (CParamSnapshot* snapshot = s_Innermost; snapshot && g_PendingParamSnapshots;
        snapshot = snapshot->m_Outer) {
@@ -104,7 +87,8 @@ void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
       touched = true;
     }
   }
-  if (!touched) quiet = {param, removes, g_ParamStructureEdits, s_Serial};
+  if (!touched)
+    g_QuietParamEdit = {param, removes, g_ParamStructureEdits, g_ParamSnapshotSerial};
 }
 
 }  // namespace NQuorvel

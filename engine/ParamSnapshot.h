@@ -73,7 +73,6 @@ private:
 
   static CParamSnapshot* s_Innermost;
   static bool s_Copying;
-  static uint64_t s_Serial;  // advanced by every snapshot taken and every copy made
 };
 
 }  // namespace NQuorvel

@@ -37,6 +37,18 @@ class CParam;
 // the parameter itself.
 extern size_t g_PendingParamSnapshots;
 void NoteParamEdit(const CParam* param, bool removes);
+// The last edit that NoteParamEdit found to touch no snapshot. An edit of the same parameter
+// deleting no more touches none either while no parameter moved (g_ParamStructureEdits) and
+// no snapshot was taken or copied (g_ParamSnapshotSerial), so a loop that sets its variable
+// asks once, not in every pass.
+struct CQuietParamEdit {
+  const CParam* param = nullptr;
+  bool removes = false;
+  uint64_t edits = 0;
+  uint64_t serial = 0;
+};
+extern CQuietParamEdit g_QuietParamEdit;
+extern uint64_t g_ParamSnapshotSerial;
 // Counts the edits that can change what a qualifier finds: a parameter added, deleted,
 // renamed or moved (values do not count). A parameter found under one count is what the
 // same qualifier finds, and is alive, as long as the count has not changed.
@@ -138,7 +150,12 @@ public:
 
 private:
   void BeforeEdit(bool removes) const {
-    if (g_PendingParamSnapshots) NoteParamEdit(this, removes);
+    if (g_PendingParamSnapshots && !IsQuietEdit(removes)) NoteParamEdit(this, removes);
+  }
+  bool IsQuietEdit(bool removes) const {
+    const CQuietParamEdit& quiet = g_QuietParamEdit;
+    return quiet.param == this && (quiet.removes || !removes) &&
+           quiet.edits == g_ParamStructureEdits && quiet.serial == g_ParamSnapshotSerial;
   }
   // A name other than a generated one; shared by every parameter of that name, never changed.
   struct CNameBlock;

@@ -1,5 +1,6 @@
 #include "engine/codecs/MarkupCodecs.h"
 
+#include <cstdint>
 #include <cwchar>
 
 namespace NQuorvel {
@@ -54,6 +55,23 @@ struct ReplacementTable {
   }
 };
 
+// Whether one of four UTF-16 units held in a 64-bit word is one of the characters in the
+// targets bit set (bits 0 to 63, one per code point): each candidate is tested for a lane
+// equal to it with the usual zero-lane test.
+const uint64_t kLanes = 0x0001000100010001ull, kHighBits = 0x8000800080008000ull;
+inline bool HasLane(uint64_t four, uint64_t unit) {
+  const uint64_t x = four ^ (unit * kLanes);
+  return ((x - kLanes) & ~x & kHighBits) != 0;
+}
+inline bool HasEntityCharacter(uint64_t four, uint64_t targets) {
+  bool any = HasLane(four, L'&') | HasLane(four, L'<') | HasLane(four, L'>') | HasLane(four, L'"');
+  if (targets & (uint64_t(1) << L'\'')) any |= HasLane(four, L'\'');
+  return any;
+}
+const uint64_t kHtmlTargets = (uint64_t(1) << L'&') | (uint64_t(1) << L'<') |
+                              (uint64_t(1) << L'>') | (uint64_t(1) << L'"');
+const uint64_t kXmlTargets = kHtmlTargets | (uint64_t(1) << L'\'');
+
 // Appends the encoding to output (which may not be text), gathered in a buffer on the
 // stack so that a short text is one append. False, with output untouched, when no character
 // needs an entity.
@@ -69,10 +87,22 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
   const size_t kRoom = 256;
   wchar_t buffer[kRoom + 8];
   size_t used = 0;
+  const uint64_t targets = entityCount == kXmlEntities ? kXmlTargets : kHtmlTargets;
   for (size_t i = first; i < n; ++i) {
     if (used > kRoom) {
       output.append(buffer, used);
       used = 0;
+    }
+    // Four characters that need no entity are copied as one.
+    if (i + 4 <= n) {
+      uint64_t four;
+      __builtin_memcpy(&four, in + i, sizeof four);
+      if (!HasEntityCharacter(four, targets)) {
+        __builtin_memcpy(buffer + used, &four, sizeof four);
+        used += 4;
+        i += 3;
+        continue;
+      }
     }
     const wchar_t c = in[i];
     const Replacement& row = rows[unsigned(c) < 64 ? unsigned(c) : 0];  // row 0 stays

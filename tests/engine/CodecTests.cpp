@@ -166,6 +166,13 @@ TEST(TextFormatCodecs, OnePassEqualsTheReplacementChains) {
       {EncodeXml,
        L"&<>\"'a",
        {{L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}, {L"'", L"&apos;"}}},
+      // Units whose either byte equals one of the entity characters must stay as they are.
+      {EncodeXml,
+       L"&<>\"'a\u2626\u3c00\u223e\u2700",
+       {{L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}, {L"'", L"&apos;"}}},
+      {EncodeHtml,
+       L"&<>\"'a\u2622\u3e3c\u0027",
+       {{L"&", L"&amp;"}, {L"<", L"&lt;"}, {L">", L"&gt;"}, {L"\"", L"&quot;"}}},
       {DecodeXml,
        L"&;ltgqoupsam",
        {{L"&lt;", L"<"}, {L"&gt;", L">"}, {L"&quot;", L"\""}, {L"&apos;", L"'"}, {L"&amp;", L"&"}}},
