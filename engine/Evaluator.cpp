@@ -206,6 +206,35 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
   return error;
 }
 
+CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
+                                   const CParsePart* argument, const wchar_t* displayName,
+                                   std::wstring& text, CParam*& found) {
+  found = nullptr;
+  const CParam* root = &context.GetParams().GetRoot();
+  const bool quoted = argument && argument->type == PartQuoted;
+  if (quoted) {
+    CFoundParam& slot = function.FoundParamSlot(argument);
+    if (slot.argument == argument && slot.root == root && slot.edits == g_ParamStructureEdits) {
+      text = argument->value;
+      found = slot.param;
+      return CErrorText();
+    }
+  }
+  CParamPath path;
+  CErrorText error =
+      EvaluateParamPathArgument(function, context, argument, displayName, true, text, path);
+  if (error.IsNotEmpty()) return error;
+  context.GetParams().Find(path, found, false);
+  if (quoted && found) {
+    CFoundParam& slot = function.FoundParamSlot(argument);
+    slot.argument = argument;
+    slot.root = root;
+    slot.edits = g_ParamStructureEdits;
+    slot.param = found;
+  }
+  return error;
+}
+
 CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,
                                    std::wstring_view displayName, CProcessingContext& context,
                                    CParam& target, bool allowFlag) {

@@ -52,6 +52,14 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
                                      const CParsePart* argument, const wchar_t* displayName,
                                      bool required, std::wstring& text, CParamPath& path);
 
+// EvaluateParamPathArgument (required) and the parameter the path names, without creating
+// anything (null when there is none). A quoted argument names the same path at every
+// evaluation: what it found is kept with the function's object while the tree's structure
+// stands, as for qualifiers, and text is then the argument's value.
+CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
+                                   const CParsePart* argument, const wchar_t* displayName,
+                                   std::wstring& text, CParam*& found);
+
 // An argument into a parameter: a bare qualifier gives a copy of the parameter it names
 // with its whole subtree; other values give a parameter with that value alone.
 CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* argument,

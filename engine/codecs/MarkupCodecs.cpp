@@ -80,14 +80,19 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
   const Replacement* rows = (entityCount == kXmlEntities ? xmlTable : htmlTable).rows;
   const size_t n = text.size();
   const wchar_t* in = text.data();
+  const uint64_t targets = entityCount == kXmlEntities ? kXmlTargets : kHtmlTargets;
   size_t first = 0;
+  for (; first + 4 <= n; first += 4) {
+    uint64_t four;
+    __builtin_memcpy(&four, in + first, sizeof four);
+    if (HasEntityCharacter(four, targets)) break;
+  }
   while (first < n && !EntityOf(in[first], entityCount)) ++first;
   if (first == n) return false;
   output.append(in, first);
   const size_t kRoom = 256;
   wchar_t buffer[kRoom + 8];
   size_t used = 0;
-  const uint64_t targets = entityCount == kXmlEntities ? kXmlTargets : kHtmlTargets;
   for (size_t i = first; i < n; ++i) {
     if (used > kRoom) {
       output.append(buffer, used);

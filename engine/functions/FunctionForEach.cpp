@@ -65,15 +65,26 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   if (!error.IsNotEmpty())
     error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text,
                                       loopNumberPath);
-  if (!error.IsNotEmpty())
-    error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
+  // A quoted "in" is found at once through what its object kept (evaluating it changes
+  // nothing); found again should "orderby" have changed the tree's structure.
+  CParam* found = nullptr;
+  const bool quotedIn = m_pIn && m_pIn->type == PartQuoted;
+  if (!error.IsNotEmpty()) {
+    if (quotedIn) error = FindParamOfPathArgument(*this, context, m_pIn, L"In", inText, found);
+    else error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
+  }
+  const uint64_t editsBeforeOrder = g_ParamStructureEdits;
   ESortOrder order = SortOrderNumber;
   bool descending = false;
   if (!error.IsNotEmpty()) error = GetSortOrder(context, order, descending);
   if (error.IsNotEmpty()) return error;
 
-  CParam* found = nullptr;
-  if (!context.GetParams().Find(inPath, found, false)) {
+  if (quotedIn && editsBeforeOrder != g_ParamStructureEdits)
+    error = FindParamOfPathArgument(*this, context, m_pIn, L"In", inText, found);
+  else if (!quotedIn)
+    context.GetParams().Find(inPath, found, false);
+  if (error.IsNotEmpty()) return error;
+  if (!found) {
     CText message(40116, L"");
     message.ReplaceMany({{L"[PARAM]", inText}, {L"[ARG]", m_pIn->name}});
     FormatError(error, message.GetString(), m_pIn->position);

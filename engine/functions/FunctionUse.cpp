@@ -15,11 +15,10 @@ int CFunctionUse::SetArgument(const std::wstring& lcName, const CParsePartHandle
 CErrorText CFunctionUse::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
   std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParam* param = nullptr;
+  CErrorText error = FindParamOfPathArgument(*this, context, m_pParam, L"Param", qualifier, param);
   if (error.IsNotEmpty()) return error;
-  if (const CParam* param = LookUpParam(context, path)) output = param->GetValue();
+  if (param) output = param->GetValue();
   else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier, *m_pParam);
   return error;
 }
