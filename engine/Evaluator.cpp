@@ -45,18 +45,10 @@ CErrorText LookUpQualifier(const CParsePart& argument, CProcessingContext& conte
 // structure is unchanged.
 CErrorText FindQualifiedParam(const CFunction& function, const CParsePart& argument,
                               CProcessingContext& context, CParam*& found) {
-  const CParam* root = &context.GetParams().GetRoot();
-  CFoundParam& slot = function.FoundParamSlot(&argument);
-  if (slot.argument == &argument && slot.root == root && slot.edits == g_ParamStructureEdits) {
-    found = slot.param;
-    return CErrorText();
-  }
+  if (FindKeptParam(function, &argument, context, found)) return CErrorText();
   CErrorText error = LookUpQualifier(argument, context, found);
   if (found) {
-    slot.argument = &argument;
-    slot.root = root;
-    slot.edits = g_ParamStructureEdits;
-    slot.param = found;
+    KeepParam(function, &argument, context, found);
   } else if (!error.IsNotEmpty()) {
     CText message(40116, L"");
     message.ReplaceMany({{L"[PARAM]", argument.value}, {L"[ARG]", argument.name}});
@@ -120,6 +112,25 @@ CErrorText EvaluateCall(CParsePart& call, CProcessingContext& context, std::wstr
 }
 
 }  // namespace
+
+bool FindKeptParam(const CFunction& function, const CParsePart* argument,
+                   CProcessingContext& context, CParam*& found) {
+  const CFoundParam& slot = function.FoundParamSlot(argument);
+  if (slot.argument != argument || slot.root != &context.GetParams().GetRoot() ||
+      slot.edits != g_ParamStructureEdits)
+    return false;
+  found = slot.param;
+  return true;
+}
+
+void KeepParam(const CFunction& function, const CParsePart* argument,
+               CProcessingContext& context, CParam* found) {
+  CFoundParam& slot = function.FoundParamSlot(argument);
+  slot.argument = argument;
+  slot.root = &context.GetParams().GetRoot();
+  slot.edits = g_ParamStructureEdits;
+  slot.param = found;
+}
 
 std::wstring UnescapeDelimiters(const std::wstring& value) {
   std::wstring text(value);
@@ -209,29 +220,18 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
 CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
                                    const CParsePart* argument, const wchar_t* displayName,
                                    std::wstring& text, CParam*& found) {
-  found = nullptr;
-  const CParam* root = &context.GetParams().GetRoot();
   const bool quoted = argument && argument->type == PartQuoted;
-  if (quoted) {
-    CFoundParam& slot = function.FoundParamSlot(argument);
-    if (slot.argument == argument && slot.root == root && slot.edits == g_ParamStructureEdits) {
-      text = argument->value;
-      found = slot.param;
-      return CErrorText();
-    }
+  if (quoted && FindKeptParam(function, argument, context, found)) {
+    text = argument->value;
+    return CErrorText();
   }
+  found = nullptr;
   CParamPath path;
   CErrorText error =
       EvaluateParamPathArgument(function, context, argument, displayName, true, text, path);
   if (error.IsNotEmpty()) return error;
   context.GetParams().Find(path, found, false);
-  if (quoted && found) {
-    CFoundParam& slot = function.FoundParamSlot(argument);
-    slot.argument = argument;
-    slot.root = root;
-    slot.edits = g_ParamStructureEdits;
-    slot.param = found;
-  }
+  if (quoted && found) KeepParam(function, argument, context, found);
   return error;
 }
 

@@ -54,8 +54,16 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
 CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text, inText;
   CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+  // The loop variable: a quoted "value" names the parameter its object kept while the tree's
+  // structure stands, so its path is parsed (and any error found) only when it is needed.
+  CParam* target = nullptr;
+  uint64_t targetEdits = 0;
+  const bool quotedValue = m_pValue && m_pValue->type == PartQuoted;
+  CErrorText error;
+  if (quotedValue && FindKeptParam(*this, m_pValue, context, target))
+    targetEdits = g_ParamStructureEdits;
+  else
+    error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (!error.IsNotEmpty())
     error = EvaluateParamPathArgument(*this, context, m_pIndexName, L"IndexName", false, text,
                                       indexNamePath);
@@ -97,15 +105,17 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   found = nullptr;
 
   // The loop variable is found again only after an edit that may have moved or deleted it.
-  CParam* target = nullptr;
-  uint64_t targetEdits = 0;
   const size_t start = output.size();
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
     if (m_pValue) {
       if (!target || targetEdits != g_ParamStructureEdits) {
+        // A quoted path parsed before without error parses again without one.
+        if (valuePath.empty())
+          EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
         target = FindOrCreateParam(context, valuePath);
         targetEdits = g_ParamStructureEdits;
+        if (quotedValue && target) KeepParam(*this, m_pValue, context, target);
       }
       if (target) target->CopyFrom(visited.Child(place));
     }
