@@ -14,11 +14,15 @@ int CFunctionUse::SetArgument(const std::wstring& lcName, const CParsePartHandle
 
 CErrorText CFunctionUse::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
+  return ExecuteAppend(context, output);
+}
+
+CErrorText CFunctionUse::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring qualifier;
   CParam* param = nullptr;
   CErrorText error = FindParamOfPathArgument(*this, context, m_pParam, L"Param", qualifier, param);
   if (error.IsNotEmpty()) return error;
-  if (param) output = param->GetValue();
+  if (param) output += param->GetValue();
   else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier, *m_pParam);
   return error;
 }

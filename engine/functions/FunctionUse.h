@@ -10,6 +10,8 @@ class CFunctionUse : public CFunction {
 public:
   virtual ~CFunctionUse() {}
   CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
+  // The value appended from where it is, without a text of its own.
+  CErrorText ExecuteAppend(CProcessingContext& context, std::wstring& output) override;
   int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
 
 private:
