@@ -4,23 +4,11 @@
 
 namespace NQuorvel {
 
-struct CPreparedCall::CKept {
-  CFunction* function;  // owned
-  uint64_t generation;  // of the registry it was set up against
-  bool running;
-};
-
 void CPreparedCall::Drop() {
   if (!m_pKept) return;
   delete m_pKept->function;
   delete m_pKept;
   m_pKept = nullptr;
-}
-
-CFunction* CPreparedCall::Acquire(uint64_t generation) {
-  if (!m_pKept || m_pKept->running || m_pKept->generation != generation) return nullptr;
-  m_pKept->running = true;
-  return m_pKept->function;
 }
 
 bool CPreparedCall::Keep(CFunction* function, uint64_t generation) {
@@ -34,10 +22,6 @@ bool CPreparedCall::Keep(CFunction* function, uint64_t generation) {
   m_pKept->generation = generation;
   m_pKept->running = true;
   return true;
-}
-
-void CPreparedCall::Release(const CFunction* function) {
-  if (m_pKept && m_pKept->function == function) m_pKept->running = false;
 }
 
 }  // namespace NQuorvel

@@ -24,15 +24,25 @@ public:
 
   // The kept object, marked running, when it was set up against this registry generation
   // and is not running; null otherwise.
-  CFunction* Acquire(uint64_t generation);
+  CFunction* Acquire(uint64_t generation) {
+    if (!m_pKept || m_pKept->running || m_pKept->generation != generation) return nullptr;
+    m_pKept->running = true;
+    return m_pKept->function;
+  }
   // Keeps a newly set-up object, marked running, in place of the one kept before; false
   // (the caller keeps ownership) while the kept one runs.
   bool Keep(CFunction* function, uint64_t generation);
   // Ends the run of an object that Acquire or Keep handed out.
-  void Release(const CFunction* function);
+  void Release(const CFunction* function) {
+    if (m_pKept && m_pKept->function == function) m_pKept->running = false;
+  }
 
 private:
-  struct CKept;
+  struct CKept {
+    CFunction* function;  // owned
+    uint64_t generation;  // of the registry it was set up against
+    bool running;
+  };
   void Drop();
 
   CKept* m_pKept;  // owned; null until the first evaluation

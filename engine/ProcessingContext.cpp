@@ -22,15 +22,11 @@ CProcessingContext::CProcessingContext() : m_Depth(0) {
 
 CProcessingContext::~CProcessingContext() { m_SettingsStack.clear(); }
 
-CErrorText CProcessingContext::EnterFunction(const CParsePart& content) {
+CErrorText CProcessingContext::DepthError(const CParsePart& content) {
   CErrorText error;
-  if (m_Depth > kMaxDepth) {
-    CText message(40106, L"");
-    message.Replace(L"[NUMBER]", long(kMaxDepth));
-    FormatError(error, message.GetString(), content.position);
-    return error;
-  }
-  ++m_Depth;
+  CText message(40106, L"");
+  message.Replace(L"[NUMBER]", long(kMaxDepth));
+  FormatError(error, message.GetString(), content.position);
   return error;
 }
 

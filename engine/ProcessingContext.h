@@ -31,7 +31,11 @@ public:
 
   // The nesting test: fails with 40106 at the part's position once kMaxDepth evaluations
   // are in progress; each success must be matched by LeaveFunction.
-  CErrorText EnterFunction(const CParsePart& content);
+  CErrorText EnterFunction(const CParsePart& content) {
+    if (m_Depth > kMaxDepth) return DepthError(content);
+    ++m_Depth;
+    return CErrorText();
+  }
   void LeaveFunction() { --m_Depth; }
 
   void SetBasePath(const std::wstring& path);
@@ -52,6 +56,8 @@ public:
   CProcessingContext& operator=(const CProcessingContext&) = delete;
 
 private:
+  // Message 40106 at the part's position.
+  CErrorText DepthError(const CParsePart& content);
   CErrorText ParseAndEvaluate(std::wstring& text, const CProcessingSettings& settings);
 
   CParams m_Params;
