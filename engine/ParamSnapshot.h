@@ -48,6 +48,13 @@ public:
     return *m_Children[place];
   }
 
+  // Asks the processor to fetch the record of the child eight places on and the value of the
+  // one four places on: a long loop over children spread in memory waits less for them.
+  void Prefetch(size_t place) const {
+    if (place + 8 < m_Children.size()) __builtin_prefetch(m_Children[place + 8]);
+    if (place + 4 < m_Children.size()) __builtin_prefetch(m_Children[place + 4]->GetValue().data());
+  }
+
   // What NoteParamEdit does (engine/Params.h).
   static void NoteEdit(const CParam* param, bool removes);
 

@@ -108,6 +108,7 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   const size_t start = output.size();
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
+    visited.Prefetch(place);
     if (m_pValue) {
       if (!target || targetEdits != g_ParamStructureEdits) {
         // A quoted path parsed before without error parses again without one.
