@@ -118,8 +118,9 @@ CErrorText CFunctionCompare::RunLoop(CProcessingContext& context, std::wstring& 
   CErrorText error =
       EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text, loopNumber);
   if (error.IsNotEmpty()) return error;
+  CLoopTarget loopNumberTarget(loopNumber);
   for (int64_t pass = 1;; ++pass) {
-    if (m_pLoopNumber) SetParamNumber(context, loopNumber, pass);
+    if (m_pLoopNumber) loopNumberTarget.SetNumber(context, pass);
     bool holds = false;
     if (testFirst) {
       error = EvaluateCondition(context, holds);

@@ -55,9 +55,10 @@ CErrorText CFunctionFor::ExecuteAppend(CProcessingContext& context, std::wstring
   // a bound at the edge of the 32-bit range ends the loop after its pass instead of wrapping.
   // While the test passes the counter lies between from and to, a 32-bit value.
   int64_t pass = 1;
+  CLoopTarget value(valuePath), loopNumber(loopNumberPath);
   for (int64_t counter = from; step > 0 ? counter <= to : counter >= to; counter += step, ++pass) {
-    if (m_pValue) SetParamNumber(context, valuePath, counter);
-    if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
+    if (m_pValue) value.SetNumber(context, counter);
+    if (m_pLoopNumber) loopNumber.SetNumber(context, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
   }

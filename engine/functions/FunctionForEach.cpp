@@ -56,12 +56,12 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
   // The loop variable: a quoted "value" names the parameter its object kept while the tree's
   // structure stands, so its path is parsed (and any error found) only when it is needed.
-  CParam* target = nullptr;
-  uint64_t targetEdits = 0;
+  CLoopTarget target(valuePath);
   const bool quotedValue = m_pValue && m_pValue->type == PartQuoted;
   CErrorText error;
-  if (quotedValue && FindKeptParam(*this, m_pValue, context, target))
-    targetEdits = g_ParamStructureEdits;
+  CParam* kept = nullptr;
+  if (quotedValue && FindKeptParam(*this, m_pValue, context, kept))
+    target.Set(kept);
   else
     error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (!error.IsNotEmpty())
@@ -104,29 +104,27 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   const CParamSnapshot visited(*found, order, descending);
   found = nullptr;
 
-  // The loop variable is found again only after an edit that may have moved or deleted it.
+  CLoopTarget indexName(indexNamePath), indexNumber(indexNumberPath), loopNumber(loopNumberPath);
   const size_t start = output.size();
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
     visited.Prefetch(place);
     if (m_pValue) {
-      if (!target || targetEdits != g_ParamStructureEdits) {
-        // A quoted path parsed before without error parses again without one.
-        if (valuePath.empty())
-          EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
-        target = FindOrCreateParam(context, valuePath);
-        targetEdits = g_ParamStructureEdits;
-        if (quotedValue && target) KeepParam(*this, m_pValue, context, target);
+      // A quoted path parsed before without error parses again without one.
+      if (kept && !target.IsCurrent()) {
+        EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+        kept = nullptr;
       }
-      if (target) target->CopyFrom(visited.Child(place));
+      CParam* param = target.Get(context);
+      if (quotedValue && param) KeepParam(*this, m_pValue, context, param);
+      if (param) param->CopyFrom(visited.Child(place));
     }
     if (m_pIndexName) {
       const std::wstring name = visited.Child(place).GetName();
-      SetParamValue(context, indexNamePath, name);
+      if (CParam* param = indexName.Get(context)) param->SetValue(name);
     }
-    if (m_pIndexNumber)
-      SetParamNumber(context, indexNumberPath, int64_t(visited.Child(place).GetIndex()) + 1);
-    if (m_pLoopNumber) SetParamNumber(context, loopNumberPath, pass);
+    if (m_pIndexNumber) indexNumber.SetNumber(context, int64_t(visited.Child(place).GetIndex()) + 1);
+    if (m_pLoopNumber) loopNumber.SetNumber(context, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
     if (place + 1 == kPassesBeforeReserve) ReserveForPasses(output, start, place + 1, visited.Count());

@@ -11,12 +11,18 @@ CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path) {
   return param;
 }
 
-void SetParamValue(CProcessingContext& context, const CParamPath& path, const std::wstring& value) {
-  if (CParam* param = FindOrCreateParam(context, path)) param->SetValue(value);
+CParam* CLoopTarget::Get(CProcessingContext& context) {
+  if (!m_Param || m_Edits != g_ParamStructureEdits) Set(FindOrCreateParam(context, m_Path));
+  return m_Param;
 }
 
-void SetParamNumber(CProcessingContext& context, const CParamPath& path, int64_t value) {
-  SetParamValue(context, path, std::to_wstring(static_cast<long long>(value)));
+void CLoopTarget::Set(CParam* param) {
+  m_Param = param;
+  m_Edits = g_ParamStructureEdits;
+}
+
+void CLoopTarget::SetNumber(CProcessingContext& context, int64_t value) {
+  if (CParam* param = Get(context)) param->SetValue(std::to_wstring(static_cast<long long>(value)));
 }
 
 }  // namespace NQuorvel

@@ -1,11 +1,12 @@
-// Writing a loop's target parameters: each pass finds or creates them by path again, since
-// the body may have deleted or moved what the previous pass wrote.
+// Writing a loop's target parameters: a pass finds or creates them by path again when the
+// body may have deleted or moved what the previous pass wrote.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/ParamPath.h"
+#include "engine/Params.h"
 
 namespace NQuorvel {
 
@@ -14,8 +15,24 @@ class CProcessingContext;
 
 // The parameter of the path, created with what is missing on the way; null when none can be.
 CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path);
-void SetParamValue(CProcessingContext& context, const CParamPath& path, const std::wstring& value);
-// A number in decimal; 64 bits, so pass numbers never overflow.
-void SetParamNumber(CProcessingContext& context, const CParamPath& path, int64_t value);
+
+// A parameter a loop writes in every pass: found or created by its path at the first pass
+// and again after any edit that may have moved or deleted it (g_ParamStructureEdits).
+class CLoopTarget {
+public:
+  explicit CLoopTarget(const CParamPath& path) : m_Path(path) {}
+  CParam* Get(CProcessingContext& context);
+  // A parameter the path is known to name now (found through a kept lookup).
+  void Set(CParam* param);
+  // Whether Get would give the parameter it gave last without a lookup.
+  bool IsCurrent() const { return m_Param && m_Edits == g_ParamStructureEdits; }
+  // A number in decimal; 64 bits, so pass numbers never overflow.
+  void SetNumber(CProcessingContext& context, int64_t value);
+
+private:
+  const CParamPath& m_Path;
+  CParam* m_Param = nullptr;
+  uint64_t m_Edits = 0;
+};
 
 }  // namespace NQuorvel
