@@ -1,8 +1,9 @@
 // The program's memcpy and memmove. Strings copy short runs of memory all the time, and the
 // C runtime's versions walk alignment steps one byte, word and double word at a time before
-// any wide move (under Wine a quarter of a loop's time went there). These copy up to 64 bytes
-// with a few overlapping wide loads and stores, runs up to 2 KB in 32-byte steps, and longer
-// ones with the processor's string move. Both are safe for overlapping ranges: memcpy is memmove.
+// any wide move (under Wine a quarter of a loop's time went there). With SSE2 these copy up to
+// 64 bytes with a few overlapping wide loads and stores, runs up to 2 KB in 32-byte steps, and
+// longer ones with the processor's string move; without it, in 4-byte words. Both are safe
+// for overlapping ranges: memcpy is memmove.
 #include "foundation/MemoryCopy.h"
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 namespace {
 
+#if defined(__SSE2__)
 // Loads first, stores after: correct however the two ranges overlap. The pieces are held in
 // scalar or vector values, which stay in registers (byte arrays went through the stack).
 template <typename T>
@@ -91,6 +93,37 @@ inline void MoveDown(unsigned char* dst, const unsigned char* src, size_t n) {
   MoveShort(dst, src, n);
 }
 
+#endif
+
+// Without SSE2 (the 32-bit build targets processors that may lack it) there are too few
+// registers to hold a short run whole: runs are copied in 4-byte words in the direction
+// that is safe for the overlap, each word loaded before it is stored.
+#if !defined(__SSE2__)
+inline void MoveWordsUp(unsigned char* dst, const unsigned char* src, size_t n) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint32_t word;
+    __builtin_memcpy(&word, src + i, 4);
+    __builtin_memcpy(dst + i, &word, 4);
+  }
+  for (; i < n; ++i) dst[i] = src[i];
+}
+
+inline void MoveWordsDown(unsigned char* dst, const unsigned char* src, size_t n) {
+  while (n >= 4) {
+    n -= 4;
+    uint32_t word;
+    __builtin_memcpy(&word, src + n, 4);
+    __builtin_memcpy(dst + n, &word, 4);
+  }
+  while (n) {
+    --n;
+    dst[n] = src[n];
+  }
+}
+
+#endif
+
 typedef void* (*CopyFunction)(void* dest, const void* source, size_t n);
 CopyFunction g_RuntimeMemmove = nullptr;  // set: every copy goes to the C runtime's
 
@@ -102,9 +135,17 @@ void* QuorvelMemmove(void* dest, const void* source, size_t n) {
   if (__builtin_expect(g_RuntimeMemmove != nullptr, 0)) return g_RuntimeMemmove(dest, source, n);
   unsigned char* dst = static_cast<unsigned char*>(dest);
   const unsigned char* src = static_cast<const unsigned char*>(source);
+  const bool ascending = uintptr_t(dst) - uintptr_t(src) >= n;  // below, or apart
+#if defined(__SSE2__)
   if (n <= 64) MoveShort(dst, src, n);
-  else if (uintptr_t(dst) - uintptr_t(src) >= n) MoveUp(dst, src, n);  // below, or apart
+  else if (ascending) MoveUp(dst, src, n);
   else MoveDown(dst, src, n);
+#else
+  if (n > 2048 && ascending)
+    __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
+  else if (ascending) MoveWordsUp(dst, src, n);
+  else MoveWordsDown(dst, src, n);
+#endif
   return dest;
 }
 

@@ -55,17 +55,20 @@ struct ReplacementTable {
   }
 };
 
-// Whether one of four UTF-16 units held in a 64-bit word is one of the characters in the
-// targets bit set (bits 0 to 63, one per code point): each candidate is tested for a lane
-// equal to it with the usual zero-lane test.
-const uint64_t kLanes = 0x0001000100010001ull, kHighBits = 0x8000800080008000ull;
-inline bool HasLane(uint64_t four, uint64_t unit) {
-  const uint64_t x = four ^ (unit * kLanes);
+// Whether one of the UTF-16 units held in a machine word (four on 64 bits, two on 32) is one
+// of the characters in the targets bit set (bits 0 to 63, one per code point): each
+// candidate is tested for a lane equal to it with the usual zero-lane test.
+typedef uintptr_t Word;
+const size_t kUnitsPerWord = sizeof(Word) / sizeof(wchar_t);
+const Word kLanes = Word(~Word(0)) / 0xFFFF, kHighBits = kLanes * 0x8000;
+inline bool HasLane(Word units, Word unit) {
+  const Word x = units ^ (unit * kLanes);
   return ((x - kLanes) & ~x & kHighBits) != 0;
 }
-inline bool HasEntityCharacter(uint64_t four, uint64_t targets) {
-  bool any = HasLane(four, L'&') | HasLane(four, L'<') | HasLane(four, L'>') | HasLane(four, L'"');
-  if (targets & (uint64_t(1) << L'\'')) any |= HasLane(four, L'\'');
+inline bool HasEntityCharacter(Word units, uint64_t targets) {
+  bool any =
+      HasLane(units, L'&') | HasLane(units, L'<') | HasLane(units, L'>') | HasLane(units, L'"');
+  if (targets & (uint64_t(1) << L'\'')) any |= HasLane(units, L'\'');
   return any;
 }
 const uint64_t kHtmlTargets = (uint64_t(1) << L'&') | (uint64_t(1) << L'<') |
@@ -82,10 +85,10 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
   const wchar_t* in = text.data();
   const uint64_t targets = entityCount == kXmlEntities ? kXmlTargets : kHtmlTargets;
   size_t first = 0;
-  for (; first + 4 <= n; first += 4) {
-    uint64_t four;
-    __builtin_memcpy(&four, in + first, sizeof four);
-    if (HasEntityCharacter(four, targets)) break;
+  for (; first + kUnitsPerWord <= n; first += kUnitsPerWord) {
+    Word units;
+    __builtin_memcpy(&units, in + first, sizeof units);
+    if (HasEntityCharacter(units, targets)) break;
   }
   while (first < n && !EntityOf(in[first], entityCount)) ++first;
   if (first == n) return false;
@@ -98,14 +101,14 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
       output.append(buffer, used);
       used = 0;
     }
-    // Four characters that need no entity are copied as one.
-    if (i + 4 <= n) {
-      uint64_t four;
-      __builtin_memcpy(&four, in + i, sizeof four);
-      if (!HasEntityCharacter(four, targets)) {
-        __builtin_memcpy(buffer + used, &four, sizeof four);
-        used += 4;
-        i += 3;
+    // A word of characters that need no entity is copied as one.
+    if (i + kUnitsPerWord <= n) {
+      Word units;
+      __builtin_memcpy(&units, in + i, sizeof units);
+      if (!HasEntityCharacter(units, targets)) {
+        __builtin_memcpy(buffer + used, &units, sizeof units);
+        used += kUnitsPerWord;
+        i += kUnitsPerWord - 1;
         continue;
       }
     }
