@@ -91,7 +91,12 @@ CErrorText WriteTextFile(const std::wstring& path, const std::wstring& text,
     AppendFileError(error, 40127, path, encoding.type);
     return error;
   }
-  CEncodeResult encoded = WideToMultiByte(text, encoding);
+  // A text the ANSI code page cannot hold, without a given encoding, goes to UTF-8 at once
+  // instead of being encoded twice.
+  const bool toUtf8 = encoding.type == kEncodingAscii && !encodingGiven &&
+                      !AnsiCodePageHolds(text.data(), text.size());
+  CEncodeResult encoded =
+      toUtf8 ? WideToMultiByte(text, kEncodingUtf8, true) : WideToMultiByte(text, encoding);
   if (encoded.success && encoded.lossy) {
     if (encodingGiven) {
       AppendFileError(error, 40126, path, encoding.type);
