@@ -155,6 +155,15 @@ void DecodeStrictUtf8(const unsigned char* bytes, size_t size, wchar_t* out) {
   }
 }
 
+static_assert(sizeof(wchar_t) == 2, "texts are UTF-16");
+
+// Four units at once: true when all are below 128.
+inline bool FourAscii(const wchar_t* text) {
+  uint64_t word;
+  memcpy(&word, text, 8);
+  return (word & 0xFF80FF80FF80FF80ull) == 0;
+}
+
 inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 inline bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -162,6 +171,11 @@ inline bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDF
 bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
   size_t count = 0;
   for (size_t i = 0; i < units; ++i) {
+    if (units - i >= 4 && FourAscii(text + i)) {
+      count += 4;
+      i += 3;
+      continue;
+    }
     const wchar_t unit = text[i];
     if (unit < 0x80) {
       count += 1;
@@ -185,6 +199,12 @@ bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
 void EncodeWellFormedUtf16(const wchar_t* text, size_t units, char* out) {
   unsigned char* to = reinterpret_cast<unsigned char*>(out);
   for (size_t i = 0; i < units; ++i) {
+    if (units - i >= 4 && FourAscii(text + i)) {
+      for (int k = 0; k < 4; ++k) to[k] = static_cast<unsigned char>(text[i + k]);
+      to += 4;
+      i += 3;
+      continue;
+    }
     const uint32_t unit = text[i];
     if (unit < 0x80) {
       *to++ = static_cast<unsigned char>(unit);
