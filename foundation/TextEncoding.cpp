@@ -239,6 +239,26 @@ int SystemDecode(bool ansi, const char* bytes, int size, wchar_t* out, int capac
                              bytes, size, out, capacity);
 }
 
+// True when the thread's ANSI code page gives every unit below 128 as the byte of its value,
+// as all the system's ANSI code pages do: ASCII text is then narrowed without a system call.
+bool AnsiKeepsAscii() {
+  wchar_t units[128];
+  char bytes[256];
+  for (int i = 0; i < 128; ++i) units[i] = wchar_t(i);
+  BOOL usedDefault = FALSE;
+  if (SystemEncode(true, units, 128, bytes, int(sizeof bytes), &usedDefault) != 128 || usedDefault)
+    return false;
+  for (int i = 0; i < 128; ++i)
+    if (bytes[i] != char(i)) return false;
+  return true;
+}
+
+// True when the thread's ANSI code page has one byte for every character.
+bool AnsiIsSingleByte() {
+  CPINFO info;
+  return GetCPInfo(CP_THREAD_ACP, &info) && info.MaxCharSize == 1;
+}
+
 }  // namespace
 
 // The output gets its exact size: counted first, then converted into it. Sizes whose worst
@@ -282,19 +302,30 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
       EncodeWellFormedUtf16(text, units, &result.bytes[markLength]);
       return result;
     }
+    if (ansi && IsAsciiText(text, ptrdiff_t(units)) && AnsiKeepsAscii()) {
+      result.bytes.resize(markLength + units);
+      memcpy(&result.bytes[0], mark->bytes, markLength);
+      for (size_t i = 0; i < units; ++i) result.bytes[markLength + i] = char(text[i]);
+      return result;
+    }
+    // A single-byte code page needs at most a byte a unit: one pass into that, then cut.
     BOOL usedDefault = FALSE;
-    const int count = SystemEncode(ansi, text, int(units), nullptr, 0, &usedDefault);
+    const bool oneByte = ansi && AnsiIsSingleByte();
+    const int count =
+        oneByte ? int(units) : SystemEncode(ansi, text, int(units), nullptr, 0, &usedDefault);
     if (count > 0) {
       result.bytes.resize(markLength + size_t(count));
       memcpy(&result.bytes[0], mark->bytes, markLength);
     }
-    if (count <= 0 ||
-        SystemEncode(ansi, text, int(units), &result.bytes[markLength], count, &usedDefault) !=
-            count) {
+    const int made = count > 0 ? SystemEncode(ansi, text, int(units), &result.bytes[markLength],
+                                              count, &usedDefault)
+                               : 0;
+    if (made <= 0 || (!oneByte && made != count)) {
       result.success = false;
       result.bytes.clear();
       return result;
     }
+    result.bytes.resize(markLength + size_t(made));
     result.lossy = usedDefault != FALSE;
   } catch (const std::bad_alloc&) {
     result = CEncodeResult{false, std::string(), false};
@@ -307,11 +338,13 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
 // Pieces of 32K units, a surrogate pair never split: each unit converts on its own.
 bool AnsiCodePageHolds(const wchar_t* text, size_t units) {
   const size_t kPiece = 32768;
+  const bool keepsAscii = AnsiKeepsAscii();
   for (size_t done = 0; done < units;) {
     size_t piece = units - done < kPiece ? units - done : kPiece;
     if (done + piece < units && IsHighSurrogate(text[done + piece - 1])) ++piece;
     BOOL usedDefault = FALSE;
-    SystemEncode(true, text + done, int(piece), nullptr, 0, &usedDefault);
+    if (!keepsAscii || !IsAsciiText(text + done, ptrdiff_t(piece)))
+      SystemEncode(true, text + done, int(piece), nullptr, 0, &usedDefault);
     if (usedDefault) return false;
     done += piece;
   }
@@ -420,7 +453,10 @@ bool IsAsciiText(const wchar_t* text, ptrdiff_t length) {
       if (*text >= 128) return false;
     return true;
   }
-  for (ptrdiff_t i = 0; i < length; ++i)
+  ptrdiff_t i = 0;
+  for (; length - i >= 4; i += 4)
+    if (!FourAscii(text + i)) break;
+  for (; i < length; ++i)
     if (text[i] >= 128) return false;
   return true;
 }

@@ -328,6 +328,35 @@ TEST(TextEncodingEncode, Utf8AsTheSystemEncodesIt) {
   }
 }
 
+// The ANSI code page's bytes and loss report are the system's, under a single-byte and a
+// double-byte code page: ASCII text (taken without a system call), characters the page holds,
+// characters it lacks, surrogates, and a long text with one character it lacks at the end.
+TEST(TextEncodingEncode, AnsiAsTheSystemEncodesIt) {
+  const std::wstring longText = std::wstring(70000, L'q') + L"\u0101";
+  const std::wstring cases[] = {
+      std::wstring(L"plain\0\x7F", 7), L"\u00E9\u20AC\u00FF", L"x\u0101y", L"\u3042\u4E2D",
+      L"\U0001F600", Units({'a', 0xD83D, 'b'}), longText, longText.substr(0, 70000),
+  };
+  const LCID saved = GetThreadLocale();
+  for (LCID locale : {saved, MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT)}) {
+    ASSERT_TRUE(SetThreadLocale(locale));
+    for (const std::wstring& text : cases) {
+      std::string bytes(4 * text.size() + 1, '\0');
+      BOOL usedDefault = FALSE;
+      int count = WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                      int(text.size()), &bytes[0], int(bytes.size()), nullptr,
+                                      &usedDefault);
+      bytes.resize(size_t(count));
+      CEncodeResult r = WideToMultiByte(text, kEncodingAscii, false);
+      EXPECT_TRUE(r.success);
+      EXPECT_TRUE(r.bytes == bytes) << locale << " " << text.size();
+      EXPECT_EQ(r.lossy, usedDefault != FALSE) << locale << " " << text.size();
+      EXPECT_EQ(AnsiCodePageHolds(text.data(), text.size()), usedDefault == FALSE);
+    }
+  }
+  SetThreadLocale(saved);
+}
+
 // The piecewise check agrees with the encoder's loss report, a loss far into a long text
 // and a surrogate pair at the end of a piece included.
 TEST(TextEncodingEncode, AnsiCodePageHoldsAgreesWithTheLossReport) {
