@@ -71,6 +71,23 @@ TEST(MemoryCopy, MemcpyOfLargeBlocks) {
   EXPECT_EQ(0xEE, dst[src.size() + 3]);
 }
 
+// Runs the routine on one thread per record, waits for all of them and expects each
+// record's ok.
+template <typename Args>
+void RunOnThreads(LPTHREAD_START_ROUTINE run, Args* args, int count) {
+  std::vector<HANDLE> threads;
+  for (int t = 0; t < count; ++t) {
+    HANDLE thread = CreateThread(nullptr, 0, run, &args[t], 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    threads.push_back(thread);
+  }
+  WaitForMultipleObjects(DWORD(threads.size()), threads.data(), TRUE, INFINITE);
+  for (int t = 0; t < count; ++t) {
+    CloseHandle(threads[size_t(t)]);
+    EXPECT_TRUE(args[t].ok) << t;
+  }
+}
+
 // Blocks of every class size and around the limit are distinct, aligned, writable to their
 // full size and reusable after release.
 TEST(SmallBlockHeap, BlocksAreAlignedDistinctAndReused) {
@@ -154,17 +171,8 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
       return 0;
     }
   };
-  HANDLE threads[kThreads];
-  for (int t = 0; t < kThreads; ++t) {
-    args[t] = {&shared, t, false};
-    threads[t] = CreateThread(nullptr, 0, CWorker::Run, &args[t], 0, nullptr);
-    ASSERT_NE(threads[t], nullptr);
-  }
-  WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);
-  for (int t = 0; t < kThreads; ++t) {
-    CloseHandle(threads[t]);
-    EXPECT_TRUE(args[t].ok) << t;
-  }
+  for (int t = 0; t < kThreads; ++t) args[t] = {&shared, t, false};
+  RunOnThreads(CWorker::Run, args, kThreads);
   for (auto& row : shared.slots)
     for (void* block : row) SmallBlockFree(block);
 }
@@ -251,17 +259,8 @@ TEST(SmallBlockHeap, ThreadsShareLargeBlocksSafely) {
       return 0;
     }
   };
-  HANDLE threads[kThreads];
-  for (int t = 0; t < kThreads; ++t) {
-    args[t] = {slots, t, false};
-    threads[t] = CreateThread(nullptr, 0, CWorker::Run, &args[t], 0, nullptr);
-    ASSERT_NE(threads[t], nullptr);
-  }
-  WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);
-  for (int t = 0; t < kThreads; ++t) {
-    CloseHandle(threads[t]);
-    EXPECT_TRUE(args[t].ok) << t;
-  }
+  for (int t = 0; t < kThreads; ++t) args[t] = {slots, t, false};
+  RunOnThreads(CWorker::Run, args, kThreads);
   for (void* block : slots) SmallBlockFree(block);
 }
 
