@@ -2,6 +2,7 @@
 
 #include <io.h>
 #include <climits>
+#include <new>
 
 #include "engine/TextUtils.h"
 #include "foundation/Paths.h"
@@ -116,13 +117,14 @@ public:
     }
     size_t units = left < kPieceUnits ? left : kPieceUnits;
     if (units < left && start[units - 1] >= 0xD800 && start[units - 1] <= 0xDBFF) ++units;
-    m_Piece = WideToMultiByte(start, ptrdiff_t(units), m_Encoding.type, false);
-    if (!m_Piece.success) {
-      m_Failed = true;
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return false;
+    try {
+      m_Buffer.resize(3 * (kPieceUnits + 1));
+    } catch (const std::bad_alloc&) {
+      return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    piece = CFilePiece{m_Piece.bytes.data(), m_Piece.bytes.size()};
+    piece = CFilePiece{m_Buffer.data(),
+                       EncodeUnicodeInto(start, units, m_Encoding.type, &m_Buffer[0])};
+    if (piece.size == 0) return Fail(ERROR_NO_UNICODE_TRANSLATION);  // would end the file
     m_Done += units;
     return true;
   }
@@ -130,13 +132,19 @@ public:
   bool Failed() const { return m_Failed; }
 
 private:
+  bool Fail(DWORD error) {
+    m_Failed = true;
+    SetLastError(error);
+    return false;
+  }
+
   static const size_t kPieceUnits = 65536;
   const std::wstring& m_Text;
   const CTextEncoding m_Encoding;
   size_t m_Done;
   bool m_MarkDone;
   bool m_Failed;
-  CEncodeResult m_Piece;
+  std::string m_Buffer;
 };
 
 }  // namespace

@@ -195,8 +195,9 @@ bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
   return true;
 }
 
-// Encodes text that CountUtf8Bytes accepted.
-void EncodeWellFormedUtf16(const wchar_t* text, size_t units, char* out) {
+// Encodes well-formed UTF-16 into out (3 bytes a unit suffice) and sets made to the byte
+// count; false at a surrogate without its partner, whose replacement is left to the system.
+bool EncodeUtf8(const wchar_t* text, size_t units, char* out, size_t& made) {
   unsigned char* to = reinterpret_cast<unsigned char*>(out);
   for (size_t i = 0; i < units; ++i) {
     if (units - i >= 4 && FourAscii(text + i)) {
@@ -212,17 +213,22 @@ void EncodeWellFormedUtf16(const wchar_t* text, size_t units, char* out) {
       *to++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
       *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     } else if (IsHighSurrogate(wchar_t(unit))) {
+      if (i + 1 == units || !IsLowSurrogate(text[i + 1])) return false;
       const uint32_t c = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(text[++i]) - 0xDC00);
       *to++ = static_cast<unsigned char>(0xF0 | (c >> 18));
       *to++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
       *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
       *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (IsLowSurrogate(wchar_t(unit))) {
+      return false;
     } else {
       *to++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
       *to++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
       *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
     }
   }
+  made = size_t(to - reinterpret_cast<unsigned char*>(out));
+  return true;
 }
 
 // The ANSI code page converts without best-fit look-alikes, so every character it lacks
@@ -299,7 +305,8 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
     if (!ansi && CountUtf8Bytes(text, units, size)) {
       result.bytes.resize(markLength + size);
       memcpy(&result.bytes[0], mark->bytes, markLength);
-      EncodeWellFormedUtf16(text, units, &result.bytes[markLength]);
+      size_t made = 0;
+      EncodeUtf8(text, units, &result.bytes[markLength], made);  // counted: well-formed
       return result;
     }
     if (ansi && IsAsciiText(text, ptrdiff_t(units)) && AnsiKeepsAscii()) {
@@ -333,6 +340,19 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
     result = CEncodeResult{false, std::string(), false};
   }
   return result;
+}
+
+size_t EncodeUnicodeInto(const wchar_t* text, size_t units, uint32_t type, char* out) {
+  size_t made = 2 * units;
+  if (type == kEncodingUtf16) {
+    memcpy(out, text, made);
+  } else if (type == kEncodingUtf16BE) {
+    SwapBytePairs(text, out, made);
+  } else if (!EncodeUtf8(text, units, out, made)) {
+    const int count = SystemEncode(false, text, int(units), out, int(3 * units), nullptr);
+    made = count > 0 ? size_t(count) : 0;
+  }
+  return made;
 }
 
 // Pieces of 32K units, a surrogate pair never split: each unit converts on its own.

@@ -325,6 +325,12 @@ TEST(TextEncodingEncode, Utf8AsTheSystemEncodesIt) {
     EXPECT_EQ(r.bytes, SystemEncodeUtf8(text)) << testing::PrintToString(r.bytes);
     EXPECT_EQ(WideToMultiByte(text, kEncodingUtf8, true).bytes,
               Bytes({0xEF, 0xBB, 0xBF}) + SystemEncodeUtf8(text));
+    // The piece encoder gives the same bytes in each Unicode type.
+    for (uint32_t type : {kEncodingUtf8, kEncodingUtf16, kEncodingUtf16BE}) {
+      std::string piece(3 * text.size(), '\0');
+      piece.resize(EncodeUnicodeInto(text.data(), text.size(), type, &piece[0]));
+      EXPECT_EQ(piece, WideToMultiByte(text, type, false).bytes) << type;
+    }
   }
 }
 
