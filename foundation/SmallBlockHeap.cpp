@@ -147,9 +147,11 @@ const size_t kHeader = 16;
 // Large blocks: Wine's heap maps each afresh and unmaps it at release, so a text growing by
 // doubling meets fresh zeroed pages, one page fault each, at every run. Blocks of at least
 // kLargeMin bytes are sized in 64 KB steps and a released one is kept for the next request
-// of its exact size. Kept blocks are given back whenever fresh memory is needed: the smaller
-// ones when a larger block is made, all of them when the range commits more pages; so the
-// program never holds more at once than without them, and at most kKeptBudget idle.
+// of its exact size. Kept blocks are given back as fresh memory is needed: the smaller ones
+// when a larger block is made, all of them when the range commits more pages. What is kept
+// stays within kKeptBudget, the most the program can hold beyond what it uses (in the 32-bit
+// build also address space); a larger budget would keep more of a long loop's output for the
+// next run, but raise the peak where a freed block waits while its successor fills.
 const size_t kLargeMin = size_t(256) << 10;
 const size_t kLargeStep = size_t(64) << 10;
 const size_t kKeptMax = 16;
