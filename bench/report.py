@@ -112,6 +112,9 @@ def main():
         if p:
             rows[-1][-1] = (f"processor {float(w['cpu_seconds']):.2f} s against "
                             f"{float(p['cpu_seconds']):.2f} s")
+            if "page_faults" in w and "page_faults" in p:
+                rows[-1][-1] += (f", {int(w['page_faults']):,} page faults against "
+                                 f"{int(p['page_faults']):,}")
 
     head = ["workload", "Quorvel", "heap*", "peer", "ratio", "heap*", "allocs/item", "peak memory"]
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(len(head))]
@@ -128,7 +131,8 @@ def main():
     print("over the start (Wine's own share), and that growth against the input size in characters.")
     print("whole process: wall-clock time of Quorvel.exe under Wine from its command line (start-up")
     print("included) against one python3 process (csv module and Jinja2); its last column holds the")
-    print("processor time of both processes (user and system), which the machine's load moves less.")
+    print("processor time of both processes (user and system), which the machine's load moves less,")
+    print("and their page faults (each a fresh page of memory touched).")
     for r in failed:
         print(f"CHECK FAILED: {r}")
     return 1 if failed else 0

@@ -66,13 +66,15 @@ def read_text(path):
 
 
 def timed(command, cwd):
-    """Wall-clock seconds and the processor seconds (user and system) of the process."""
+    """Wall-clock seconds, the processor seconds (user and system) and the page faults of the
+    process (with the processes it waited for: Wine's loader)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, cwd=cwd, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wall = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    faults = (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), faults
 
 
 def main():
@@ -122,10 +124,12 @@ def main():
     ok_q, ok_p = got_q == expected, got_p == expected
     n = sum(len(r) for r in rows)
     for name, times, ok in (("whole", times_q, ok_q), ("whole-python", times_p, ok_p)):
-        walls = [w for w, _ in times]
-        print("RESULT workload=%s seconds=%.6g cpu_seconds=%.6g items=%d ok=%d spread=%.3g-%.3g" %
-              (name, statistics.median(walls), statistics.median([c for _, c in times]), n, ok,
-               min(walls), max(walls)), flush=True)
+        walls = [w for w, _, _ in times]
+        print("RESULT workload=%s seconds=%.6g cpu_seconds=%.6g page_faults=%d items=%d ok=%d "
+              "spread=%.3g-%.3g" %
+              (name, statistics.median(walls), statistics.median([c for _, c, _ in times]),
+               statistics.median([f for _, _, f in times]), n, ok, min(walls), max(walls)),
+              flush=True)
     return 0 if ok_q and ok_p else 1
 
 

@@ -1,6 +1,8 @@
 #include "engine/TextFile.h"
 
 #include <io.h>
+#include <climits>
+#include <new>
 
 #include "engine/TextUtils.h"
 #include "foundation/Paths.h"
@@ -84,28 +86,109 @@ CErrorText ReadTextFile(const std::wstring& path, std::wstring& text, bool skipI
   return error;
 }
 
+namespace {
+
+// The bytes of a text in a Unicode encoding, made piece by piece as they are written: the
+// mark, then pieces of up to kPieceUnits units. A surrogate pair is never split, and every unit
+// or pair converts on its own, so the pieces together are the whole text's bytes. UTF-16
+// little-endian is the text itself.
+class CEncodedPieces : public CFilePieceSource {
+public:
+  CEncodedPieces(const std::wstring& text, const CTextEncoding& encoding)
+      : m_Text(text), m_Encoding(encoding), m_Done(0), m_MarkDone(false), m_Failed(false) {}
+
+  bool Next(CFilePiece& piece) override {
+    piece = CFilePiece{nullptr, 0};
+    const ByteOrderMark* mark = GetByteOrderMark(m_Encoding.type);
+    if (!m_MarkDone) {
+      m_MarkDone = true;
+      if (m_Encoding.hasBom && mark->length != 0) {
+        piece = CFilePiece{mark->bytes, mark->length};
+        return true;
+      }
+    }
+    const size_t left = m_Text.size() - m_Done;
+    if (left == 0) return true;
+    const wchar_t* start = m_Text.data() + m_Done;
+    if (m_Encoding.type == kEncodingUtf16) {
+      piece = CFilePiece{start, 2 * left};
+      m_Done += left;
+      return true;
+    }
+    size_t units = left < kPieceUnits ? left : kPieceUnits;
+    if (units < left && start[units - 1] >= 0xD800 && start[units - 1] <= 0xDBFF) ++units;
+    try {
+      m_Buffer.resize(3 * (kPieceUnits + 1));
+    } catch (const std::bad_alloc&) {
+      return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    piece = CFilePiece{m_Buffer.data(),
+                       EncodeUnicodeInto(start, units, m_Encoding.type, &m_Buffer[0])};
+    if (piece.size == 0) return Fail(ERROR_NO_UNICODE_TRANSLATION);  // would end the file
+    m_Done += units;
+    return true;
+  }
+
+  bool Failed() const { return m_Failed; }
+
+private:
+  bool Fail(DWORD error) {
+    m_Failed = true;
+    SetLastError(error);
+    return false;
+  }
+
+  static const size_t kPieceUnits = 65536;
+  const std::wstring& m_Text;
+  const CTextEncoding m_Encoding;
+  size_t m_Done;
+  bool m_MarkDone;
+  bool m_Failed;
+  std::string m_Buffer;
+};
+
+}  // namespace
+
 CErrorText WriteTextFile(const std::wstring& path, const std::wstring& text,
                          const CTextEncoding& encoding, bool encodingGiven) {
   CErrorText error;
-  if (NamesNoFile(path)) {
-    AppendFileError(error, 40127, path, encoding.type);
+  if (NamesNoFile(path) || !GetByteOrderMark(encoding.type)) {
+    AppendFileError(error, NamesNoFile(path) ? 40127 : 40128, path, encoding.type);
     return error;
   }
-  CEncodeResult encoded = WideToMultiByte(text, encoding);
-  if (encoded.success && encoded.lossy) {
-    if (encodingGiven) {
+  // The ANSI code page is encoded whole, as a loss must be known before anything is written.
+  // A text it cannot hold, without a given encoding, goes to UTF-8 with a mark instead, found
+  // without encoding it twice.
+  CTextEncoding target = encoding;
+  CEncodeResult encoded = {true, std::string(), false};
+  if (encoding.type == kEncodingAscii) {
+    const bool ansi = encodingGiven || AnsiCodePageHolds(text.data(), text.size());
+    if (ansi) encoded = WideToMultiByte(text, encoding);
+    if (encoded.success && encoded.lossy && encodingGiven) {
       AppendFileError(error, 40126, path, encoding.type);
       return error;
     }
-    encoded = WideToMultiByte(text, kEncodingUtf8, true);
+    if (!ansi || encoded.lossy) target = CTextEncoding(kEncodingUtf8, true);
   }
-  if (!encoded.success) {
+  // The limit of the whole-text conversion, kept for the pieces.
+  if (!encoded.success || (target.type != kEncodingUtf16 && target.type != kEncodingUtf16BE &&
+                           text.size() > size_t(INT_MAX - 5) / 4)) {
     AppendFileError(error, 40128, path, encoding.type);
     return error;
   }
+  EFileReplace replaced;
+  if (target.type == kEncodingAscii) {
+    replaced = ReplaceWholeFile(path, encoded.bytes);
+  } else {
+    CEncodedPieces pieces(text, target);
+    replaced = ReplaceWholeFile(path, pieces);
+    if (pieces.Failed()) {
+      AppendFileError(error, 40128, path, encoding.type);
+      return error;
+    }
+  }
   // A failed write must not destroy the old file.
-  if (ReplaceWholeFile(path, encoded.bytes) != kFileReplaced)
-    AppendFileError(error, 40127, path, encoding.type);
+  if (replaced != kFileReplaced) AppendFileError(error, 40127, path, encoding.type);
   return error;
 }
 

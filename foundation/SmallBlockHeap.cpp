@@ -106,9 +106,12 @@ void Start() {
   g_State.store(StateHeapOnly, std::memory_order_release);
 }
 
+void ReleaseAllKept();
+
 // A fresh page for the class; false when the range is full or cannot be committed.
 bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
   char* base = g_Base.load(std::memory_order_relaxed);
+  bool committed = false;
   g_RangeLock.Lock();
   bool ok = g_Used + kPageSize <= g_RangeSize;
   if (ok && g_Used + kPageSize > g_Committed) {
@@ -116,6 +119,7 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
         g_RangeSize - g_Committed < kCommitStep ? g_RangeSize - g_Committed : kCommitStep;
     ok = VirtualAlloc(base + g_Committed, step, MEM_COMMIT, PAGE_READWRITE) != nullptr;
     if (ok) g_Committed += step;
+    committed = ok;
   }
   size_t page = 0;
   if (ok) {
@@ -123,6 +127,7 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
     g_Used += kPageSize;
   }
   g_RangeLock.Unlock();
+  if (committed) ReleaseAllKept();
   if (!ok) return false;
   g_PageClass[page >> kPageBits] = pageClass;
   sizeClass.next = base + page;
@@ -135,15 +140,115 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
 // small blocks give. There the heap's blocks are asked for with that alignment.
 const bool kHeapAligns16 = alignof(std::max_align_t) >= 16;
 
+// Every heap block starts with a header of 16 bytes (the alignment stays) holding its size,
+// header included, so that a large block can be kept when it is released.
+const size_t kHeader = 16;
+
+// Large blocks: Wine's heap maps each afresh and unmaps it at release, so a text growing by
+// doubling meets fresh zeroed pages, one page fault each, at every run. Blocks of at least
+// kLargeMin bytes are sized in 64 KB steps and a released one is kept for the next request
+// of its exact size. Kept blocks are given back as fresh memory is needed: the smaller ones
+// when a larger block is made, all of them when the range commits more pages. What is kept
+// stays within kKeptBudget, the most the program can hold beyond what it uses (in the 32-bit
+// build also address space); a larger budget would keep more of a long loop's output for the
+// next run, but raise the peak where a freed block waits while its successor fills.
+const size_t kLargeMin = size_t(256) << 10;
+const size_t kLargeStep = size_t(64) << 10;
+const size_t kKeptMax = 16;
+const size_t kKeptBudget = sizeof(void*) >= 8 ? size_t(32) << 20 : size_t(16) << 20;
+
+struct CKeptBlocks {
+  CSpinLock lock;
+  size_t count = 0;
+  size_t bytes = 0;
+  char* blocks[kKeptMax];
+};
+CKeptBlocks g_Kept;
+
+size_t& BlockBytes(char* base) { return *reinterpret_cast<size_t*>(base); }
+
+void ReleaseBase(char* base) {
+  if (kHeapAligns16) std::free(base);
+  else _aligned_free(base);
+}
+
+// Takes the kept blocks for which drop is true off the list, then gives them back.
+template <typename Drop>
+void ReleaseKept(Drop drop) {
+  char* dropped[kKeptMax];
+  size_t count = 0;
+  g_Kept.lock.Lock();
+  for (size_t i = 0; i < g_Kept.count;) {
+    char* base = g_Kept.blocks[i];
+    if (drop(BlockBytes(base))) {
+      dropped[count++] = base;
+      g_Kept.bytes -= BlockBytes(base);
+      g_Kept.blocks[i] = g_Kept.blocks[--g_Kept.count];
+    } else {
+      ++i;
+    }
+  }
+  g_Kept.lock.Unlock();
+  for (size_t i = 0; i < count; ++i) ReleaseBase(dropped[i]);
+}
+
+void ReleaseAllKept() {
+  ReleaseKept([](size_t) { return true; });
+}
+
+// A kept block of exactly `bytes`, or null after giving back the smaller ones.
+char* TakeKept(size_t bytes) {
+  g_Kept.lock.Lock();
+  for (size_t i = 0; i < g_Kept.count; ++i) {
+    char* base = g_Kept.blocks[i];
+    if (BlockBytes(base) != bytes) continue;
+    g_Kept.bytes -= bytes;
+    g_Kept.blocks[i] = g_Kept.blocks[--g_Kept.count];
+    g_Kept.lock.Unlock();
+    return base;
+  }
+  const bool any = g_Kept.count != 0;
+  g_Kept.lock.Unlock();
+  if (any) ReleaseKept([bytes](size_t kept) { return kept < bytes; });
+  return nullptr;
+}
+
+// False when the block is not kept (the list is full or over the budget).
+bool Keep(char* base) {
+  const size_t bytes = BlockBytes(base);
+  g_Kept.lock.Lock();
+  const bool kept = g_Kept.count < kKeptMax && bytes <= kKeptBudget - g_Kept.bytes;
+  if (kept) {
+    g_Kept.blocks[g_Kept.count++] = base;
+    g_Kept.bytes += bytes;
+  }
+  g_Kept.lock.Unlock();
+  return kept;
+}
+
+// Large blocks are kept and reused only with the small blocks in use: heap-only runs
+// measure the heap alone.
+bool KeepsLargeBlocks() { return g_State.load(std::memory_order_relaxed) == StateReady; }
+
 void* HeapAllocate(size_t size) {
   g_HeapCount.fetch_add(1, std::memory_order_relaxed);
-  if (size == 0) size = 1;
-  return kHeapAligns16 ? std::malloc(size) : _aligned_malloc(size, 16);
+  if (size > ~size_t(0) - kHeader - kLargeStep) return nullptr;
+  size_t bytes = size + kHeader;
+  if (bytes >= kLargeMin) {
+    bytes = (bytes + kLargeStep - 1) & ~(kLargeStep - 1);
+    if (KeepsLargeBlocks())
+      if (char* base = TakeKept(bytes)) return base + kHeader;
+  }
+  char* base = static_cast<char*>(kHeapAligns16 ? std::malloc(bytes) : _aligned_malloc(bytes, 16));
+  if (!base) return nullptr;
+  BlockBytes(base) = bytes;
+  return base + kHeader;
 }
 
 void HeapRelease(void* block) {
-  if (kHeapAligns16) std::free(block);
-  else _aligned_free(block);
+  char* base = static_cast<char*>(block) - kHeader;
+  if (BlockBytes(base) >= kLargeMin && KeepsLargeBlocks() && Keep(base)) return;
+  ReleaseBase(base);
 }
 
 // Cuts a block from the class's free list or page; null when the range is full.

@@ -68,8 +68,208 @@ CTextEncoding CTextEncoding::DetectBom(const std::string& data, uint32_t default
   return DetectBom(data.data(), data.size(), defaultType);
 }
 
-// The output is sized once to the worst case (4 bytes a unit plus 5) and cut afterwards.
-// Sizes the system call cannot take as an int, and allocation failures, fail cleanly.
+namespace {
+
+// Strict UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF) is what every
+// conforming converter decodes alike, so the program converts it itself, in two quick passes
+// into a text of the exact size. Anything else is left to the system and its replacement
+// rules.
+
+// Eight bytes at once: true when all are below 128.
+inline bool EightAscii(const unsigned char* bytes) {
+  uint64_t word;
+  memcpy(&word, bytes, 8);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+// The length of the strict sequence at bytes[0] (of left > 0 bytes), 0 when invalid.
+size_t Utf8SequenceLength(const unsigned char* bytes, size_t left) {
+  const unsigned char lead = bytes[0];
+  if (lead < 0x80) return 1;
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;         // overlong
+    else if (lead == 0xED) high = 0x9F;   // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;         // overlong
+    else if (lead == 0xF4) high = 0x8F;   // above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (left < length || bytes[1] < low || bytes[1] > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if ((bytes[i] & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// The UTF-16 units of strict UTF-8 data; false when any sequence is invalid.
+bool CountUtf8Units(const unsigned char* bytes, size_t size, size_t& units) {
+  size_t count = 0;
+  for (size_t i = 0; i < size;) {
+    if (size - i >= 8 && EightAscii(bytes + i)) {
+      i += 8;
+      count += 8;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(bytes + i, size - i);
+    if (length == 0) return false;
+    i += length;
+    count += length == 4 ? 2 : 1;
+  }
+  units = count;
+  return true;
+}
+
+// Decodes data that CountUtf8Units accepted.
+void DecodeStrictUtf8(const unsigned char* bytes, size_t size, wchar_t* out) {
+  for (size_t i = 0; i < size;) {
+    if (size - i >= 8 && EightAscii(bytes + i)) {
+      for (int k = 0; k < 8; ++k) out[k] = wchar_t(bytes[i + k]);
+      i += 8;
+      out += 8;
+      continue;
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      *out++ = wchar_t(lead);
+      ++i;
+    } else if (lead < 0xE0) {
+      *out++ = wchar_t(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+      i += 2;
+    } else if (lead < 0xF0) {
+      *out++ = wchar_t(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                       (bytes[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      const uint32_t c = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                         ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+      *out++ = wchar_t(0xD800 + ((c - 0x10000) >> 10));
+      *out++ = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+      i += 4;
+    }
+  }
+}
+
+static_assert(sizeof(wchar_t) == 2, "texts are UTF-16");
+
+// Four units at once: true when all are below 128.
+inline bool FourAscii(const wchar_t* text) {
+  uint64_t word;
+  memcpy(&word, text, 8);
+  return (word & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The UTF-8 bytes of well-formed UTF-16; false at a surrogate without its partner.
+bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
+  size_t count = 0;
+  for (size_t i = 0; i < units; ++i) {
+    if (units - i >= 4 && FourAscii(text + i)) {
+      count += 4;
+      i += 3;
+      continue;
+    }
+    const wchar_t unit = text[i];
+    if (unit < 0x80) {
+      count += 1;
+    } else if (unit < 0x800) {
+      count += 2;
+    } else if (IsHighSurrogate(unit)) {
+      if (i + 1 == units || !IsLowSurrogate(text[i + 1])) return false;
+      count += 4;
+      ++i;
+    } else if (IsLowSurrogate(unit)) {
+      return false;
+    } else {
+      count += 3;
+    }
+  }
+  bytes = count;
+  return true;
+}
+
+// Encodes well-formed UTF-16 into out (3 bytes a unit suffice) and sets made to the byte
+// count; false at a surrogate without its partner, whose replacement is left to the system.
+bool EncodeUtf8(const wchar_t* text, size_t units, char* out, size_t& made) {
+  unsigned char* to = reinterpret_cast<unsigned char*>(out);
+  for (size_t i = 0; i < units; ++i) {
+    if (units - i >= 4 && FourAscii(text + i)) {
+      for (int k = 0; k < 4; ++k) to[k] = static_cast<unsigned char>(text[i + k]);
+      to += 4;
+      i += 3;
+      continue;
+    }
+    const uint32_t unit = text[i];
+    if (unit < 0x80) {
+      *to++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+      *to++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+      *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else if (IsHighSurrogate(wchar_t(unit))) {
+      if (i + 1 == units || !IsLowSurrogate(text[i + 1])) return false;
+      const uint32_t c = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(text[++i]) - 0xDC00);
+      *to++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *to++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (IsLowSurrogate(wchar_t(unit))) {
+      return false;
+    } else {
+      *to++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+      *to++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+  }
+  made = size_t(to - reinterpret_cast<unsigned char*>(out));
+  return true;
+}
+
+// The ANSI code page converts without best-fit look-alikes, so every character it lacks
+// becomes the default character and is reported; UTF-8 takes no used-default argument.
+int SystemEncode(bool ansi, const wchar_t* text, int units, char* out, int capacity,
+                 BOOL* usedDefault) {
+  return WideCharToMultiByte(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? WC_NO_BEST_FIT_CHARS : 0, text,
+                             units, out, capacity, nullptr, ansi ? usedDefault : nullptr);
+}
+
+// Bytes invalid in the ANSI code page fail; invalid UTF-8 is replaced as the system does.
+int SystemDecode(bool ansi, const char* bytes, int size, wchar_t* out, int capacity) {
+  return MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0,
+                             bytes, size, out, capacity);
+}
+
+// True when the thread's ANSI code page gives every unit below 128 as the byte of its value,
+// as all the system's ANSI code pages do: ASCII text is then narrowed without a system call.
+bool AnsiKeepsAscii() {
+  wchar_t units[128];
+  char bytes[256];
+  for (int i = 0; i < 128; ++i) units[i] = wchar_t(i);
+  BOOL usedDefault = FALSE;
+  if (SystemEncode(true, units, 128, bytes, int(sizeof bytes), &usedDefault) != 128 || usedDefault)
+    return false;
+  for (int i = 0; i < 128; ++i)
+    if (bytes[i] != char(i)) return false;
+  return true;
+}
+
+// True when the thread's ANSI code page has one byte for every character.
+bool AnsiIsSingleByte() {
+  CPINFO info;
+  return GetCPInfo(CP_THREAD_ACP, &info) && info.MaxCharSize == 1;
+}
+
+}  // namespace
+
+// The output gets its exact size: counted first, then converted into it. Sizes whose worst
+// case (4 bytes a unit plus 5) the system call cannot take as an int, and allocation
+// failures, fail cleanly.
 CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t type, bool withBom) {
   CEncodeResult result = {true, std::string(), false};
   const ByteOrderMark* mark = GetByteOrderMark(type);
@@ -100,23 +300,39 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
       result.success = false;
       return result;
     }
-    const int capacity = int(4 * units + 5);
-    result.bytes.resize(capacity);
-    memcpy(&result.bytes[0], mark->bytes, markLength);
-    // The ANSI code page converts without best-fit look-alikes, so every character it lacks
-    // becomes the default character and is reported; UTF-8 takes no used-default argument.
-    BOOL usedDefault = FALSE;
     const bool ansi = type == kEncodingAscii;
-    int count =
-        WideCharToMultiByte(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? WC_NO_BEST_FIT_CHARS : 0, text,
-                            int(units), &result.bytes[markLength], capacity - int(markLength),
-                            nullptr, ansi ? &usedDefault : nullptr);
-    if (count <= 0) {
+    size_t size = 0;
+    if (!ansi && CountUtf8Bytes(text, units, size)) {
+      result.bytes.resize(markLength + size);
+      memcpy(&result.bytes[0], mark->bytes, markLength);
+      size_t made = 0;
+      EncodeUtf8(text, units, &result.bytes[markLength], made);  // counted: well-formed
+      return result;
+    }
+    if (ansi && IsAsciiText(text, ptrdiff_t(units)) && AnsiKeepsAscii()) {
+      result.bytes.resize(markLength + units);
+      memcpy(&result.bytes[0], mark->bytes, markLength);
+      for (size_t i = 0; i < units; ++i) result.bytes[markLength + i] = char(text[i]);
+      return result;
+    }
+    // A single-byte code page needs at most a byte a unit: one pass into that, then cut.
+    BOOL usedDefault = FALSE;
+    const bool oneByte = ansi && AnsiIsSingleByte();
+    const int count =
+        oneByte ? int(units) : SystemEncode(ansi, text, int(units), nullptr, 0, &usedDefault);
+    if (count > 0) {
+      result.bytes.resize(markLength + size_t(count));
+      memcpy(&result.bytes[0], mark->bytes, markLength);
+    }
+    const int made = count > 0 ? SystemEncode(ansi, text, int(units), &result.bytes[markLength],
+                                              count, &usedDefault)
+                               : 0;
+    if (made <= 0 || (!oneByte && made != count)) {
       result.success = false;
       result.bytes.clear();
       return result;
     }
-    result.bytes.resize(markLength + count);
+    result.bytes.resize(markLength + size_t(made));
     result.lossy = usedDefault != FALSE;
   } catch (const std::bad_alloc&) {
     result = CEncodeResult{false, std::string(), false};
@@ -124,6 +340,35 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
     result = CEncodeResult{false, std::string(), false};
   }
   return result;
+}
+
+size_t EncodeUnicodeInto(const wchar_t* text, size_t units, uint32_t type, char* out) {
+  size_t made = 2 * units;
+  if (type == kEncodingUtf16) {
+    memcpy(out, text, made);
+  } else if (type == kEncodingUtf16BE) {
+    SwapBytePairs(text, out, made);
+  } else if (!EncodeUtf8(text, units, out, made)) {
+    const int count = SystemEncode(false, text, int(units), out, int(3 * units), nullptr);
+    made = count > 0 ? size_t(count) : 0;
+  }
+  return made;
+}
+
+// Pieces of 32K units, a surrogate pair never split: each unit converts on its own.
+bool AnsiCodePageHolds(const wchar_t* text, size_t units) {
+  const size_t kPiece = 32768;
+  const bool keepsAscii = AnsiKeepsAscii();
+  for (size_t done = 0; done < units;) {
+    size_t piece = units - done < kPiece ? units - done : kPiece;
+    if (done + piece < units && IsHighSurrogate(text[done + piece - 1])) ++piece;
+    BOOL usedDefault = FALSE;
+    if (!keepsAscii || !IsAsciiText(text + done, ptrdiff_t(piece)))
+      SystemEncode(true, text + done, int(piece), nullptr, 0, &usedDefault);
+    if (usedDefault) return false;
+    done += piece;
+  }
+  return true;
 }
 
 CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length,
@@ -139,7 +384,8 @@ CEncodeResult WideToMultiByte(const std::wstring& text, const CTextEncoding& enc
   return WideToMultiByte(text.data(), ptrdiff_t(text.size()), encoding.type, encoding.hasBom);
 }
 
-// The output is sized once to the worst case (3 units a byte plus 1) and cut afterwards.
+// The text gets its exact size, as the bytes are encoded. The limit on the size stays what
+// the system call's worst case (3 units a byte plus 1) allows.
 CDecodeResult MultiByteToWide(const void* data, ptrdiff_t length, uint32_t type, size_t skip) {
   CDecodeResult result = {true, std::wstring()};
   if (type >= kEncodingTypeCount) {
@@ -172,19 +418,21 @@ CDecodeResult MultiByteToWide(const void* data, ptrdiff_t length, uint32_t type,
       result.success = false;
       return result;
     }
-    const int capacity = int(3 * size + 1);
-    result.text.resize(capacity);
-    // Bytes invalid in the ANSI code page fail; invalid UTF-8 is replaced as the system does.
     const bool ansi = type == kEncodingAscii;
-    int count = MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0,
-                                    reinterpret_cast<const char*>(start), int(size),
-                                    &result.text[0], capacity);
-    if (count <= 0) {
+    size_t units = 0;
+    if (!ansi && CountUtf8Units(start, size, units)) {
+      result.text.resize(units);
+      DecodeStrictUtf8(start, size, &result.text[0]);
+      return result;
+    }
+    const char* bytes = reinterpret_cast<const char*>(start);
+    const int count = SystemDecode(ansi, bytes, int(size), nullptr, 0);
+    if (count > 0) result.text.resize(size_t(count));
+    if (count <= 0 || SystemDecode(ansi, bytes, int(size), &result.text[0], count) != count) {
       result.success = false;
       result.text.clear();
       return result;
     }
-    result.text.resize(count);
   } catch (const std::bad_alloc&) {
     result = CDecodeResult{false, std::wstring()};
   } catch (const std::length_error&) {
@@ -225,7 +473,10 @@ bool IsAsciiText(const wchar_t* text, ptrdiff_t length) {
       if (*text >= 128) return false;
     return true;
   }
-  for (ptrdiff_t i = 0; i < length; ++i)
+  ptrdiff_t i = 0;
+  for (; length - i >= 4; i += 4)
+    if (!FourAscii(text + i)) break;
+  for (; i < length; ++i)
     if (text[i] >= 128) return false;
   return true;
 }

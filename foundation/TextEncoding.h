@@ -69,6 +69,15 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, const CText
 CEncodeResult WideToMultiByte(const std::wstring& text, uint32_t type, bool withBom);
 CEncodeResult WideToMultiByte(const std::wstring& text, const CTextEncoding& encoding);
 
+// Writes a piece of text (up to a million units) in type 1, 2 or 3 without a mark into out,
+// which holds at least 3 bytes a unit; returns the byte count, 0 when the conversion failed.
+// The bytes are those WideToMultiByte gives, for pieces that split no surrogate pair.
+size_t EncodeUnicodeInto(const wchar_t* text, size_t units, uint32_t type, char* out);
+
+// True unless the thread's ANSI code page lacks a character of the text (what type 0 of
+// WideToMultiByte reports as lossy). Looks at the text in pieces and stops at the first loss.
+bool AnsiCodePageHolds(const wchar_t* text, size_t units);
+
 // Decodes the bytes after the first skip bytes; the record's overloads skip its bomLength.
 // A length of -1 takes the data from the skipped start up to a NUL: a NUL unit for the types
 // 2 and 3, a NUL byte otherwise. A last odd byte of UTF-16 data is ignored.

@@ -14,13 +14,16 @@ const size_t kPieceLimit = size_t(1) << 30;
 
 DWORD PieceSize(size_t left) { return DWORD(left > kPieceLimit ? kPieceLimit : left); }
 
-// Writes the pieces and flushes them; false with the Windows error set.
-bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const char* data = static_cast<const char*>(pieces[i].data);
-    for (size_t done = 0; done < pieces[i].size;) {
+// Writes the source's pieces and flushes them; false with the Windows error set.
+bool WritePieces(HANDLE file, CFilePieceSource& source) {
+  for (;;) {
+    CFilePiece piece = {nullptr, 0};
+    if (!source.Next(piece)) return false;
+    if (piece.size == 0) break;
+    const char* data = static_cast<const char*>(piece.data);
+    for (size_t done = 0; done < piece.size;) {
       DWORD written = 0;
-      if (!WriteFile(file, data + done, PieceSize(pieces[i].size - done), &written, nullptr))
+      if (!WriteFile(file, data + done, PieceSize(piece.size - done), &written, nullptr))
         return false;
       if (written == 0) {
         SetLastError(ERROR_WRITE_FAULT);
@@ -31,6 +34,27 @@ bool WritePieces(HANDLE file, const CFilePiece* pieces, size_t count) {
   }
   return FlushFileBuffers(file) != FALSE;
 }
+
+class CPieceArray : public CFilePieceSource {
+public:
+  CPieceArray(const CFilePiece* pieces, size_t count) : m_Pieces(pieces), m_Left(count) {}
+  bool Next(CFilePiece& piece) override {
+    // A piece of size 0 ends a source, so empty ones are passed over.
+    while (m_Left != 0 && m_Pieces->size == 0) Skip();
+    piece = m_Left != 0 ? *m_Pieces : CFilePiece{nullptr, 0};
+    if (m_Left != 0) Skip();
+    return true;
+  }
+
+private:
+  void Skip() {
+    ++m_Pieces;
+    --m_Left;
+  }
+
+  const CFilePiece* m_Pieces;
+  size_t m_Left;
+};
 
 }  // namespace
 
@@ -71,6 +95,11 @@ std::wstring WholeFileTemporaryPath(const std::wstring& path) {
 }
 
 EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces, size_t count) {
+  CPieceArray source(pieces, count);
+  return ReplaceWholeFile(path, source);
+}
+
+EFileReplace ReplaceWholeFile(const std::wstring& path, CFilePieceSource& source) {
   // A read-only file is not replaced, just as it could not be opened for writing.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -84,7 +113,7 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces
     CHandle<CIHVHandleTraits> file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
                                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return kFileNotCreated;
-    written = WritePieces(file.Get(), pieces, count);
+    written = WritePieces(file.Get(), source);
     if (!written) error = GetLastError();
     if (!file.Release(true, true) && written) {
       written = false;

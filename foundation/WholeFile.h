@@ -28,8 +28,18 @@ enum EFileReplace {
   kFileNotWritten,  // writing, flushing or the final move failed
 };
 
+// Hands out a file's bytes piece by piece, so that they need not be held whole.
+class CFilePieceSource {
+public:
+  virtual ~CFilePieceSource() {}
+  // The next piece (valid until the next call), or one of size 0 at the end; false when the
+  // bytes cannot be made, with the Windows error set.
+  virtual bool Next(CFilePiece& piece) = 0;
+};
+
 // Replaces (or creates) the file with the pieces. After a failure the old file is as it was,
 // the temporary file is gone and GetLastError tells why.
+EFileReplace ReplaceWholeFile(const std::wstring& path, CFilePieceSource& source);
 EFileReplace ReplaceWholeFile(const std::wstring& path, const CFilePiece* pieces, size_t count);
 inline EFileReplace ReplaceWholeFile(const std::wstring& path, const std::string& bytes) {
   const CFilePiece piece = {bytes.data(), bytes.size()};

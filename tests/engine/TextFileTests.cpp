@@ -96,6 +96,32 @@ TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
   }
 }
 
+// A text longer than the pieces it is written in comes out as the whole-text conversion
+// gives it, in every encoding: a surrogate pair across the end of a piece, and a surrogate
+// without its partner there, included.
+TEST_F(TextFileTest, LongTextsAreWrittenWhole) {
+  std::wstring pairAtEnd(65535, L'a');
+  pairAtEnd += L"\U0001F600\u00e9";
+  std::wstring loneAtEnd(65535, L'b');
+  loneAtEnd += wchar_t(0xD83D);
+  loneAtEnd += L"c\u00e9";
+  std::wstring mixed;
+  for (int i = 0; i < 70000; ++i) mixed += i % 3 ? L"x\u00e9\u4e2d" : L"\U0001F600";
+  for (const std::wstring* text : {&pairAtEnd, &loneAtEnd, &mixed}) {
+    for (uint32_t type : {kEncodingUtf8, kEncodingUtf16, kEncodingUtf16BE}) {
+      for (bool bom : {false, true}) {
+        SCOPED_TRACE(text->size() * 100 + type * 10 + bom);
+        ASSERT_FALSE(
+            WriteTextFile(Path(L"a.txt"), *text, CTextEncoding(type, bom), true).IsNotEmpty());
+        EXPECT_TRUE(Bytes(L"a.txt") == WideToMultiByte(*text, type, bom).bytes);
+      }
+    }
+    // Not held by the ANSI code page: UTF-8 with a mark.
+    ASSERT_FALSE(WriteTextFile(Path(L"a.txt"), *text, CTextEncoding(), false).IsNotEmpty());
+    EXPECT_TRUE(Bytes(L"a.txt") == WideToMultiByte(*text, kEncodingUtf8, true).bytes);
+  }
+}
+
 TEST_F(TextFileTest, AnsiLossFallsBackToUtf8UnlessGiven) {
   const std::wstring text = L"a\u0101b";  // a-macron is not in code page 1252
   ASSERT_FALSE(WriteTextFile(Path(L"a.txt"), text, CTextEncoding(), false).IsNotEmpty());

@@ -71,6 +71,23 @@ TEST(MemoryCopy, MemcpyOfLargeBlocks) {
   EXPECT_EQ(0xEE, dst[src.size() + 3]);
 }
 
+// Runs the routine on one thread per record, waits for all of them and expects each
+// record's ok.
+template <typename Args>
+void RunOnThreads(LPTHREAD_START_ROUTINE run, Args* args, int count) {
+  std::vector<HANDLE> threads;
+  for (int t = 0; t < count; ++t) {
+    HANDLE thread = CreateThread(nullptr, 0, run, &args[t], 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    threads.push_back(thread);
+  }
+  WaitForMultipleObjects(DWORD(threads.size()), threads.data(), TRUE, INFINITE);
+  for (int t = 0; t < count; ++t) {
+    CloseHandle(threads[size_t(t)]);
+    EXPECT_TRUE(args[t].ok) << t;
+  }
+}
+
 // Blocks of every class size and around the limit are distinct, aligned, writable to their
 // full size and reusable after release.
 TEST(SmallBlockHeap, BlocksAreAlignedDistinctAndReused) {
@@ -154,19 +171,97 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
       return 0;
     }
   };
-  HANDLE threads[kThreads];
-  for (int t = 0; t < kThreads; ++t) {
-    args[t] = {&shared, t, false};
-    threads[t] = CreateThread(nullptr, 0, CWorker::Run, &args[t], 0, nullptr);
-    ASSERT_NE(threads[t], nullptr);
-  }
-  WaitForMultipleObjects(kThreads, threads, TRUE, INFINITE);
-  for (int t = 0; t < kThreads; ++t) {
-    CloseHandle(threads[t]);
-    EXPECT_TRUE(args[t].ok) << t;
-  }
+  for (int t = 0; t < kThreads; ++t) args[t] = {&shared, t, false};
+  RunOnThreads(CWorker::Run, args, kThreads);
   for (auto& row : shared.slots)
     for (void* block : row) SmallBlockFree(block);
+}
+
+// Large blocks around the size where they start to be kept: aligned, distinct while live,
+// writable to their full size; a released one comes back for a request of its size, and
+// holds what is written into it then.
+TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
+  const size_t sizes[] = {(size_t(256) << 10) - 17, (size_t(256) << 10) - 16, size_t(256) << 10,
+                          size_t(1) << 20, (size_t(1) << 20) + 1, (size_t(3) << 20) + 5};
+  std::vector<unsigned char*> blocks;
+  for (size_t size : sizes) {
+    unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(uintptr_t(block) % 16, 0u) << size;
+    std::memset(block, int(size & 0xFF), size);
+    blocks.push_back(block);
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    for (size_t k = 0; k < sizes[i]; k += 4093) ASSERT_EQ(blocks[i][k], (unsigned char)(sizes[i] & 0xFF));
+    ASSERT_EQ(blocks[i][sizes[i] - 1], (unsigned char)(sizes[i] & 0xFF));
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(blocks[i], blocks[j]);
+  }
+  unsigned char* released = blocks[3];
+  SmallBlockFree(released);
+  unsigned char* again = static_cast<unsigned char*>(SmallBlockAllocate(sizes[3]));
+  EXPECT_EQ(again, released);
+  std::memset(again, 0x5A, sizes[3]);
+  EXPECT_EQ(blocks[4][0], (unsigned char)(sizes[4] & 0xFF));  // its neighbour untouched
+  blocks[3] = again;
+  for (unsigned char* block : blocks) SmallBlockFree(block);
+}
+
+// Threads making and releasing large blocks of a few sizes, half of the releases through
+// another thread: no block is handed out twice while in use, each keeps what its owner wrote.
+TEST(SmallBlockHeap, ThreadsShareLargeBlocksSafely) {
+  const int kThreads = 4, kRounds = 300;
+  struct CArgs {
+    void** slots;  // one per thread: a block the next thread releases
+    int index;
+    bool ok;
+  } args[kThreads];
+  void* slots[kThreads] = {};
+  struct CBlock {
+    unsigned char* data;
+    size_t size;
+    unsigned char tag;
+    bool Intact() const {
+      for (size_t k = 0; k < size; k += 997)
+        if (data[k] != tag) return false;
+      return data[size - 1] == tag;
+    }
+  };
+  struct CWorker {
+    static DWORD WINAPI Run(LPVOID p) {
+      CArgs& a = *static_cast<CArgs*>(p);
+      a.ok = true;
+      const size_t sizes[] = {size_t(300) << 10, size_t(1) << 20, (size_t(2) << 20) + 48};
+      std::vector<CBlock> mine;
+      for (int r = 0; r < kRounds && a.ok; ++r) {
+        CBlock block = {nullptr, sizes[size_t(r + a.index) % 3],
+                        (unsigned char)(a.index * 64 + r % 64)};
+        block.data = static_cast<unsigned char*>(SmallBlockAllocate(block.size));
+        if (!block.data) {
+          a.ok = false;
+          break;
+        }
+        std::memset(block.data, block.tag, block.size);
+        mine.push_back(block);
+        if (mine.size() < 3) continue;
+        const size_t pick = size_t(r) % mine.size();
+        const CBlock victim = mine[pick];
+        mine.erase(mine.begin() + std::ptrdiff_t(pick));
+        if (!victim.Intact()) a.ok = false;
+        void* released = victim.data;
+        if (r % 2 == 0)
+          released = InterlockedExchangePointer(&a.slots[(a.index + 1) % kThreads], released);
+        SmallBlockFree(released);
+      }
+      for (const CBlock& block : mine) {
+        if (!block.Intact()) a.ok = false;
+        SmallBlockFree(block.data);
+      }
+      return 0;
+    }
+  };
+  for (int t = 0; t < kThreads; ++t) args[t] = {slots, t, false};
+  RunOnThreads(CWorker::Run, args, kThreads);
+  for (void* block : slots) SmallBlockFree(block);
 }
 
 // While heap-only, every block comes from the heap; blocks from before are still freed
