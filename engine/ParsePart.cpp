@@ -4,9 +4,28 @@
 
 namespace NQuorvel {
 
-CParsePart::CParsePart() : type(PartRoot) {}
+CParsePart::CParsePart() : type(PartRoot), m_Handles(0) {}
 
-CParsePart::CParsePart(uint32_t partType) : type(partType) {}
+CParsePart::CParsePart(uint32_t partType) : type(partType), m_Handles(0) {}
+
+CParsePart::CParsePart(const CParsePart& other)
+    : position(other.position),
+      name(other.name),
+      value(other.value),
+      children(other.children),
+      prepared(other.prepared),
+      type(other.type),
+      m_Handles(0) {}
+
+CParsePart& CParsePart::operator=(const CParsePart& other) {
+  position = other.position;
+  name = other.name;
+  value = other.value;
+  children = other.children;
+  prepared = other.prepared;
+  type = other.type;
+  return *this;
+}
 
 CParsePart::~CParsePart() {
   if (children.empty()) return;

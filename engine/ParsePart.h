@@ -1,5 +1,7 @@
 // CParsePart: one node of a parsed template, shared through CParsePartHandle. Deleting a
 // part releases its children's handles; a subtree lives while any handle to it does.
+// A template of ten million characters makes over half a million parts: a part counts its
+// own handles (a handle is one pointer, with no block of its own) and is kept small.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +11,40 @@
 #include "engine/BlockPool.h"
 #include "engine/ErrorText.h"
 #include "engine/PreparedCall.h"
-#include "engine/RefCounter.h"
 
 namespace NQuorvel {
 
 struct CParsePart;
-typedef CRefCounter<CParsePart*, &PtrDeleter<CParsePart*>> CParsePartHandle;
+
+// A counted reference to a part; the last one released deletes the part. Copies share the
+// part; one thread only, like the engine.
+class CParsePartHandle final {
+public:
+  // A handle that holds no part.
+  CParsePartHandle() : m_Part(nullptr) {}
+  // The first handle of a new part (or of none, for null).
+  explicit CParsePartHandle(CParsePart* part);
+  CParsePartHandle(const CParsePartHandle& other);
+  CParsePartHandle(CParsePartHandle&& other) noexcept : m_Part(other.m_Part) {
+    other.m_Part = nullptr;
+  }
+  ~CParsePartHandle() { Release(); }
+  // The new reference is taken before the old one is released, so self-assignment and a
+  // source that lives inside the released part (one of its children) are both safe.
+  CParsePartHandle& operator=(const CParsePartHandle& other);
+  CParsePartHandle& operator=(CParsePartHandle&& other) noexcept;
+
+  CParsePart* Get() const { return m_Part; }
+  CParsePart* operator->() const { return m_Part; }
+  bool HasValue() const { return m_Part != nullptr; }
+  // Number of handles sharing the part; 0 for a handle without one.
+  uint32_t GetCount() const;
+  // Drops this handle's reference; the last one deletes the part.
+  void Release();
+
+private:
+  CParsePart* m_Part;
+};
 
 // Values of CParsePart::type.
 enum ParsePartType : uint32_t {
@@ -30,27 +60,67 @@ enum ParsePartType : uint32_t {
 struct CParsePart {
   CParsePart();
   explicit CParsePart(uint32_t partType);
-  CParsePart(const CParsePart&) = default;  // shares the children, copies the rest
-  CParsePart& operator=(const CParsePart&) = default;
+  // Shares the children and copies the rest; the handles of a part are its own.
+  CParsePart(const CParsePart& other);
+  CParsePart& operator=(const CParsePart& other);
   // Releases the children without recursion, so a tree of any depth can be dropped.
   ~CParsePart();
 
   // A template has many parts: each lives in a block of a pool (engine/BlockPool.h).
   static void* operator new(size_t size) {
-    if (size == sizeof(CParsePart)) return CBlockPool<PooledSize(sizeof(CParsePart))>::Allocate();
+    if (size == sizeof(CParsePart))
+      return CBlockPool<PooledSizeAlign8(sizeof(CParsePart))>::Allocate();
     return ::operator new(size);
   }
   static void operator delete(void* block, size_t size) {
-    if (size == sizeof(CParsePart)) CBlockPool<PooledSize(sizeof(CParsePart))>::Free(block);
+    if (size == sizeof(CParsePart)) CBlockPool<PooledSizeAlign8(sizeof(CParsePart))>::Free(block);
     else ::operator delete(block);
   }
 
-  uint32_t type;
   SourcePosition position;  // first character of the literal, function name or argument name
   std::wstring name;
   std::wstring value;
   std::vector<CParsePartHandle> children;
   CPreparedCall prepared;  // a call's function object from its first evaluation on
+  uint32_t type;
+
+private:
+  friend class CParsePartHandle;
+  uint32_t m_Handles;  // the handles that share this part
 };
+
+inline CParsePartHandle::CParsePartHandle(CParsePart* part) : m_Part(part) {
+  if (part) ++part->m_Handles;
+}
+
+inline CParsePartHandle::CParsePartHandle(const CParsePartHandle& other) : m_Part(other.m_Part) {
+  if (m_Part) ++m_Part->m_Handles;
+}
+
+inline CParsePartHandle& CParsePartHandle::operator=(const CParsePartHandle& other) {
+  CParsePart* part = other.m_Part;
+  if (part) ++part->m_Handles;
+  Release();
+  m_Part = part;
+  return *this;
+}
+
+inline CParsePartHandle& CParsePartHandle::operator=(CParsePartHandle&& other) noexcept {
+  if (this == &other) return *this;
+  CParsePart* part = other.m_Part;
+  other.m_Part = nullptr;
+  Release();
+  m_Part = part;
+  return *this;
+}
+
+inline uint32_t CParsePartHandle::GetCount() const { return m_Part ? m_Part->m_Handles : 0; }
+
+inline void CParsePartHandle::Release() {
+  CParsePart* part = m_Part;
+  if (!part) return;
+  m_Part = nullptr;
+  if (--part->m_Handles == 0) delete part;
+}
 
 }  // namespace NQuorvel

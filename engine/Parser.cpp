@@ -1,5 +1,6 @@
 #include "engine/Parser.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <utility>
 
@@ -39,7 +40,7 @@ struct CParser::CWalk {
   CErrorText error;
 };
 
-CParser::CParser() : m_Length(0), m_LineIndex(nullptr), m_LineHint(0) {}
+CParser::CParser() : m_Length(0), m_LineHint(0) {}
 
 CParser::~CParser() {}
 
@@ -54,70 +55,43 @@ CErrorText CParser::Parse(std::wstring text, const std::wstring& context) {
 }
 
 // CR LF ends one line, a CR or an LF alone ends one too; a line's terminating characters
-// belong to it. The records are linked into a balanced tree by halving index ranges.
+// belong to it.
 void CParser::BuildLineIndex() {
-  m_LineIndex = nullptr;
   m_LineHint = 0;
-  m_LineEntries.clear();
+  m_LineStarts.clear();
   const wchar_t* text = m_Text.data();
   size_t start = 0;
-  int32_t number = 1;
   for (;;) {
+    m_LineStarts.push_back(start);
     size_t end = start;
     while (end < m_Length && text[end] != L'\r' && text[end] != L'\n') ++end;
     if (end + 1 < m_Length && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
-    m_LineEntries.push_back(LineIndexEntry{start, end, number, nullptr, nullptr});
     if (end >= m_Length) break;
     start = end + 1;
-    ++number;
   }
-
-  struct Range {
-    size_t low;
-    size_t high;
-    LineIndexEntry** slot;
-  };
-  std::vector<Range> ranges;
-  ranges.push_back(Range{0, m_LineEntries.size() - 1, &m_LineIndex});
-  while (!ranges.empty()) {
-    Range range = ranges.back();
-    ranges.pop_back();
-    size_t middle = (range.low + range.high) / 2;
-    LineIndexEntry& entry = m_LineEntries[middle];
-    *range.slot = &entry;
-    if (middle > range.low) ranges.push_back(Range{range.low, middle - 1, &entry.left});
-    if (middle < range.high) ranges.push_back(Range{middle + 1, range.high, &entry.right});
-  }
+  m_LineStarts.shrink_to_fit();
 }
 
 SourcePosition CParser::GetPosition(size_t offset) const {
   SourcePosition position(static_cast<uint32_t>(offset), 0, 0, m_Context);
+  const size_t lines = m_LineStarts.size();
+  if (lines == 0 || offset > m_Length) return position;
   // Parts are made in text order: the line of the previous lookup, or the one after it,
-  // usually holds the offset; otherwise the tree is searched.
-  if (m_LineHint < m_LineEntries.size()) {
-    for (size_t i = m_LineHint; i < m_LineEntries.size() && i <= m_LineHint + 1; ++i) {
-      const LineIndexEntry& line = m_LineEntries[i];
-      if (offset >= line.start && offset <= line.end) {
-        m_LineHint = i;
-        position.line = line.line;
-        position.column = static_cast<int32_t>(offset - line.start + 1);
-        return position;
-      }
-    }
+  // usually holds the offset; otherwise the starts are searched.
+  auto holds = [&](size_t line) {
+    return line < lines && offset >= m_LineStarts[line] &&
+           (line + 1 == lines || offset < m_LineStarts[line + 1]);
+  };
+  size_t line = m_LineHint;
+  if (!holds(line)) {
+    if (holds(line + 1)) ++line;
+    else
+      line = size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
+                    m_LineStarts.begin()) - 1;
   }
-  const LineIndexEntry* entry = m_LineIndex;
-  while (entry) {
-    if (offset < entry->start) {
-      entry = entry->left;
-    } else if (offset > entry->end) {
-      entry = entry->right;
-    } else {
-      position.line = entry->line;
-      position.column = static_cast<int32_t>(offset - entry->start + 1);
-      m_LineHint = static_cast<size_t>(entry - m_LineEntries.data());
-      break;
-    }
-  }
+  m_LineHint = line;
+  position.line = static_cast<int32_t>(line + 1);
+  position.column = static_cast<int32_t>(offset - m_LineStarts[line] + 1);
   return position;
 }
 

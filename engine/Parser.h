@@ -20,16 +20,6 @@
 
 namespace NQuorvel {
 
-// One line of the template: the offsets of its first character and of the character that
-// ends it (the text length for the last line); lines are ordered as a balanced tree.
-struct LineIndexEntry {
-  size_t start;
-  size_t end;
-  int32_t line;
-  LineIndexEntry* left;
-  LineIndexEntry* right;
-};
-
 // A delimiter met while parsing: kind, and the offsets where it starts and after it ends.
 struct ParseToken {
   enum Kind : uint32_t {
@@ -94,9 +84,10 @@ private:
 
   std::wstring m_Text;
   size_t m_Length;
-  CSharedText m_Context;        // one text for the positions of every part
-  LineIndexEntry* m_LineIndex;  // root of the tree; the records live in m_LineEntries
-  std::vector<LineIndexEntry> m_LineEntries;
+  CSharedText m_Context;  // one text for the positions of every part
+  // The offset of each line's first character, ascending; a line runs up to the next one's
+  // start (the last one up to the text length, which still lies in it).
+  std::vector<size_t> m_LineStarts;
   mutable size_t m_LineHint;  // index of the line the last lookup found
   CParsePartHandle m_Root;
 };
