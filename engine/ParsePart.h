@@ -46,6 +46,50 @@ private:
   CParsePart* m_Part;
 };
 
+// The children of a part: a list of handles in one block, {count, capacity, handles...},
+// behind a single pointer (null while empty). Copies share the children's parts.
+class CParsePartList final {
+public:
+  CParsePartList() : m_Block(nullptr) {}
+  CParsePartList(const CParsePartList& other);
+  CParsePartList(CParsePartList&& other) noexcept : m_Block(other.m_Block) {
+    other.m_Block = nullptr;
+  }
+  ~CParsePartList() { clear(); }
+  CParsePartList& operator=(const CParsePartList& other);
+  CParsePartList& operator=(CParsePartList&& other) noexcept;
+
+  size_t size() const { return m_Block ? m_Block->count : 0; }
+  bool empty() const { return size() == 0; }
+  CParsePartHandle* begin() { return m_Block ? m_Block->Items() : nullptr; }
+  CParsePartHandle* end() { return begin() + size(); }
+  const CParsePartHandle* begin() const { return m_Block ? m_Block->Items() : nullptr; }
+  const CParsePartHandle* end() const { return begin() + size(); }
+  CParsePartHandle& operator[](size_t i) { return m_Block->Items()[i]; }
+  const CParsePartHandle& operator[](size_t i) const { return m_Block->Items()[i]; }
+  CParsePartHandle& back() { return m_Block->Items()[m_Block->count - 1]; }
+  const CParsePartHandle& back() const { return m_Block->Items()[m_Block->count - 1]; }
+
+  void push_back(const CParsePartHandle& handle) { push_back(CParsePartHandle(handle)); }
+  void push_back(CParsePartHandle&& handle);
+  // Releases every handle and the block.
+  void clear();
+  // Gives the block exactly the room of its handles.
+  void shrink_to_fit();
+
+private:
+  struct CBlock {
+    uint32_t count;
+    uint32_t capacity;
+    CParsePartHandle* Items() { return reinterpret_cast<CParsePartHandle*>(this + 1); }
+  };
+  static_assert(sizeof(CBlock) % sizeof(void*) == 0, "handles follow the header aligned");
+  // Moves the handles into a new block of that capacity (at least their count).
+  void Reallocate(uint32_t capacity);
+
+  CBlock* m_Block;
+};
+
 // Values of CParsePart::type.
 enum ParsePartType : uint32_t {
   PartRoot = 0,       // the whole template: children are literals and calls
@@ -80,7 +124,7 @@ struct CParsePart {
   SourcePosition position;  // first character of the literal, function name or argument name
   std::wstring name;
   std::wstring value;
-  std::vector<CParsePartHandle> children;
+  CParsePartList children;
   CPreparedCall prepared;  // a call's function object from its first evaluation on
   uint32_t type;
 

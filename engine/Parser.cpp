@@ -51,7 +51,9 @@ CErrorText CParser::Parse(std::wstring text, const std::wstring& context) {
   m_Length = m_Text.size();
   m_Context = context;
   BuildLineIndex();
-  return ParseText();
+  CErrorText error = ParseText();
+  m_Root->children.shrink_to_fit();
+  return error;
 }
 
 // CR LF ends one line, a CR or an LF alone ends one too; a line's terminating characters
