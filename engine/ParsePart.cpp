@@ -1,5 +1,7 @@
 #include "engine/ParsePart.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -7,9 +9,8 @@
 
 namespace NQuorvel {
 
-CParsePartList::CParsePartList(const CParsePartList& other) : m_Block(nullptr) {
-  if (other.empty()) return;
-  Reallocate(uint32_t(other.size()));
+CParsePartList::CParsePartList(const CParsePartList& other) {
+  if (other.size() > 1) Reallocate(uint32_t(other.size()));
   for (const CParsePartHandle& handle : other) push_back(handle);
 }
 
@@ -23,52 +24,81 @@ CParsePartList& CParsePartList::operator=(const CParsePartList& other) {
 
 CParsePartList& CParsePartList::operator=(CParsePartList&& other) noexcept {
   if (this == &other) return *this;
-  CBlock* block = other.m_Block;
-  other.m_Block = nullptr;
+  CParsePart* head = other.m_Head.m_Part;
+  other.m_Head.m_Part = nullptr;
   clear();
-  m_Block = block;
+  m_Head.m_Part = head;
   return *this;
 }
 
 void CParsePartList::push_back(CParsePartHandle&& handle) {
-  const uint32_t count = uint32_t(size());
-  if (!m_Block || count == m_Block->capacity) Reallocate(count ? count * 2 : 1);
-  new (m_Block->Items() + count) CParsePartHandle(std::move(handle));
-  m_Block->count = count + 1;
+  if (empty()) {
+    // A null handle still counts as a child, so it needs a block.
+    if (handle.m_Part) {
+      m_Head = std::move(handle);
+      return;
+    }
+    Reallocate(2);
+  }
+  CBlock* block = Block();
+  if (!block) {
+    Reallocate(2);
+    block = Block();
+  } else if (block->count == block->capacity) {
+    Reallocate(block->count * 2);
+    block = Block();
+  }
+  new (block->Items() + block->count) CParsePartHandle(std::move(handle));
+  ++block->count;
 }
 
 void CParsePartList::clear() {
-  CBlock* block = m_Block;
-  if (!block) return;
-  m_Block = nullptr;
+  CBlock* block = Block();
+  if (!block) {
+    m_Head.Release();
+    return;
+  }
+  m_Head.m_Part = nullptr;
   CParsePartHandle* items = block->Items();
   for (uint32_t i = 0; i < block->count; ++i) items[i].~CParsePartHandle();
   ::operator delete(block);
 }
 
 void CParsePartList::shrink_to_fit() {
-  if (m_Block && m_Block->capacity > m_Block->count) Reallocate(m_Block->count);
+  CBlock* block = Block();
+  if (!block || block->capacity == block->count) return;
+  if (block->count == 1 && block->Items()[0].m_Part) {
+    CParsePart* only = block->Items()[0].m_Part;
+    ::operator delete(block);
+    m_Head.m_Part = only;
+  } else if (block->count == 0) {
+    ::operator delete(block);
+    m_Head.m_Part = nullptr;
+  } else {
+    Reallocate(block->count);
+  }
 }
 
 // A handle is one pointer that nothing else points to: moving handles is copying them.
 void CParsePartList::Reallocate(uint32_t capacity) {
-  CBlock* old = m_Block;
-  const uint32_t count = old ? old->count : 0;
-  if (capacity == 0) {
-    ::operator delete(old);
-    m_Block = nullptr;
-    return;
-  }
+  CBlock* old = Block();
+  const uint32_t count = old ? old->count : (m_Head.m_Part ? 1 : 0);
+  if (capacity < count) capacity = count;
+  if (capacity < 2) capacity = 2;
   CBlock* block =
       static_cast<CBlock*>(::operator new(sizeof(CBlock) + capacity * sizeof(CParsePartHandle)));
+  static_assert(alignof(std::max_align_t) >= 2, "blocks leave the lowest bit free");
   block->count = count;
   block->capacity = capacity;
   if (old) {
     std::memcpy(static_cast<void*>(block->Items()), old->Items(),
                 count * sizeof(CParsePartHandle));
     ::operator delete(old);
+  } else if (count == 1) {
+    new (block->Items()) CParsePartHandle();  // the single child moves into the block
+    block->Items()[0].m_Part = m_Head.m_Part;
   }
-  m_Block = block;
+  SetBlock(block);
 }
 
 CParsePart::CParsePart() : type(PartRoot), m_Handles(0) {}

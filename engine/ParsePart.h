@@ -43,38 +43,47 @@ public:
   void Release();
 
 private:
+  friend class CParsePartList;  // keeps its block pointer in a handle's place
   CParsePart* m_Part;
 };
 
-// The children of a part: a list of handles in one block, {count, capacity, handles...},
-// behind a single pointer (null while empty). Copies share the children's parts.
+// The children of a part behind one pointer: none (null), a single child (the pointer is
+// its handle), or a block {count, capacity, handles...} (the pointer to it, marked in its
+// lowest bit; blocks are aligned to 16, parts never have that bit). Many calls have one
+// argument and many contents one literal: they take no block. Copies share the children.
 class CParsePartList final {
 public:
-  CParsePartList() : m_Block(nullptr) {}
+  CParsePartList() {}
   CParsePartList(const CParsePartList& other);
-  CParsePartList(CParsePartList&& other) noexcept : m_Block(other.m_Block) {
-    other.m_Block = nullptr;
+  CParsePartList(CParsePartList&& other) noexcept : m_Head(other.m_Head.m_Part) {
+    other.m_Head.m_Part = nullptr;
   }
   ~CParsePartList() { clear(); }
   CParsePartList& operator=(const CParsePartList& other);
   CParsePartList& operator=(CParsePartList&& other) noexcept;
 
-  size_t size() const { return m_Block ? m_Block->count : 0; }
-  bool empty() const { return size() == 0; }
-  CParsePartHandle* begin() { return m_Block ? m_Block->Items() : nullptr; }
+  size_t size() const {
+    if (const CBlock* block = Block()) return block->count;
+    return m_Head.m_Part ? 1 : 0;
+  }
+  bool empty() const { return m_Head.m_Part == nullptr; }
+  CParsePartHandle* begin() {
+    if (CBlock* block = Block()) return block->Items();
+    return m_Head.m_Part ? &m_Head : nullptr;
+  }
   CParsePartHandle* end() { return begin() + size(); }
-  const CParsePartHandle* begin() const { return m_Block ? m_Block->Items() : nullptr; }
+  const CParsePartHandle* begin() const { return const_cast<CParsePartList*>(this)->begin(); }
   const CParsePartHandle* end() const { return begin() + size(); }
-  CParsePartHandle& operator[](size_t i) { return m_Block->Items()[i]; }
-  const CParsePartHandle& operator[](size_t i) const { return m_Block->Items()[i]; }
-  CParsePartHandle& back() { return m_Block->Items()[m_Block->count - 1]; }
-  const CParsePartHandle& back() const { return m_Block->Items()[m_Block->count - 1]; }
+  CParsePartHandle& operator[](size_t i) { return begin()[i]; }
+  const CParsePartHandle& operator[](size_t i) const { return begin()[i]; }
+  CParsePartHandle& back() { return begin()[size() - 1]; }
+  const CParsePartHandle& back() const { return begin()[size() - 1]; }
 
   void push_back(const CParsePartHandle& handle) { push_back(CParsePartHandle(handle)); }
   void push_back(CParsePartHandle&& handle);
   // Releases every handle and the block.
   void clear();
-  // Gives the block exactly the room of its handles.
+  // Gives the block exactly the room of its handles (a single child needs none).
   void shrink_to_fit();
 
 private:
@@ -84,10 +93,18 @@ private:
     CParsePartHandle* Items() { return reinterpret_cast<CParsePartHandle*>(this + 1); }
   };
   static_assert(sizeof(CBlock) % sizeof(void*) == 0, "handles follow the header aligned");
-  // Moves the handles into a new block of that capacity (at least their count).
+
+  CBlock* Block() const {
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(m_Head.m_Part);
+    return (bits & 1) ? reinterpret_cast<CBlock*>(bits - 1) : nullptr;
+  }
+  void SetBlock(CBlock* block) {
+    m_Head.m_Part = reinterpret_cast<CParsePart*>(reinterpret_cast<uintptr_t>(block) + 1);
+  }
+  // A new block of that capacity (at least the count, at least 2) takes the children.
   void Reallocate(uint32_t capacity);
 
-  CBlock* m_Block;
+  CParsePartHandle m_Head;  // the single child, or the marked block pointer
 };
 
 // Values of CParsePart::type.

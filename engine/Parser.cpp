@@ -40,7 +40,8 @@ struct CParser::CWalk {
   CErrorText error;
 };
 
-CParser::CParser() : m_Length(0), m_LineHint(0) {}
+CParser::CParser()
+    : m_Length(0), m_CursorOffset(0), m_CursorLineStart(0), m_CursorLine(1) {}
 
 CParser::~CParser() {}
 
@@ -50,17 +51,15 @@ CErrorText CParser::Parse(std::wstring text, const std::wstring& context) {
   m_Text.swap(text);
   m_Length = m_Text.size();
   m_Context = context;
-  BuildLineIndex();
-  CErrorText error = ParseText();
-  m_Root->children.shrink_to_fit();
-  return error;
+  m_CursorOffset = m_CursorLineStart = 0;
+  m_CursorLine = 1;
+  std::vector<size_t>().swap(m_LineStarts);
+  return ParseText();
 }
 
 // CR LF ends one line, a CR or an LF alone ends one too; a line's terminating characters
 // belong to it.
-void CParser::BuildLineIndex() {
-  m_LineHint = 0;
-  m_LineStarts.clear();
+void CParser::BuildLineIndex() const {
   const wchar_t* text = m_Text.data();
   size_t start = 0;
   for (;;) {
@@ -76,22 +75,26 @@ void CParser::BuildLineIndex() {
 
 SourcePosition CParser::GetPosition(size_t offset) const {
   SourcePosition position(static_cast<uint32_t>(offset), 0, 0, m_Context);
-  const size_t lines = m_LineStarts.size();
-  if (lines == 0 || offset > m_Length) return position;
-  // Parts are made in text order: the line of the previous lookup, or the one after it,
-  // usually holds the offset; otherwise the starts are searched.
-  auto holds = [&](size_t line) {
-    return line < lines && offset >= m_LineStarts[line] &&
-           (line + 1 == lines || offset < m_LineStarts[line + 1]);
-  };
-  size_t line = m_LineHint;
-  if (!holds(line)) {
-    if (holds(line + 1)) ++line;
-    else
-      line = size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
-                    m_LineStarts.begin()) - 1;
+  if (offset > m_Length) return position;
+  if (offset >= m_CursorOffset) {
+    // Line breaks between the cursor and the offset; the LF of a CR LF starts the line.
+    const wchar_t* text = m_Text.data();
+    for (size_t i = m_CursorOffset; i < offset; ++i) {
+      const wchar_t c = text[i];
+      if (c == L'\n' || (c == L'\r' && (i + 1 >= m_Length || text[i + 1] != L'\n'))) {
+        ++m_CursorLine;
+        m_CursorLineStart = i + 1;
+      }
+    }
+    m_CursorOffset = offset;
+    position.line = m_CursorLine;
+    position.column = static_cast<int32_t>(offset - m_CursorLineStart + 1);
+    return position;
   }
-  m_LineHint = line;
+  if (m_LineStarts.empty()) BuildLineIndex();
+  const size_t line =
+      size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
+             m_LineStarts.begin()) - 1;
   position.line = static_cast<int32_t>(line + 1);
   position.column = static_cast<int32_t>(offset - m_LineStarts[line] + 1);
   return position;
@@ -250,6 +253,7 @@ bool CParser::EndContent(CWalk& walk) {
     return false;
   }
   const size_t open = walk.frames.back().open;
+  walk.frames.back().content->children.shrink_to_fit();
   walk.frames.pop_back();
   if (token.kind != ParseToken::Continue) {
     Fail(walk.error, 40097, L"Argument content not closed before end of template", open);
@@ -361,6 +365,7 @@ bool CParser::ParseQualifierValue(CWalk& walk, CParsePart& argument) {
 // text, the content again after "#>" or ")", and 40119 at the script's opening otherwise.
 bool CParser::EndStatement(CWalk& walk) {
   const ParseToken& token = walk.token;
+  if (CParsePart* call = walk.frames.back().call) call->children.shrink_to_fit();
   if (token.kind == ParseToken::Separator && token.end < m_Length) {
     walk.pos = token.end;
     walk.state = InStatement;
