@@ -318,9 +318,10 @@ bool CBenchRunner::RunXml() {
   CProcessingContext context;
   size_t chars = 0;
   {
-    const std::wstring text = MakeXmlText(m_Options.largeChars, expected);
+    std::wstring text = MakeXmlText(m_Options.largeChars, expected);
     chars = text.size();
-    context.GetParams().GetRoot().FindChildByName(L"xmltext", true)->SetValue(text);
+    // Held once, in its parameter, as the program holds a text it has read.
+    context.GetParams().GetRoot().FindChildByName(L"xmltext", true)->SetValue(std::move(text));
   }
   bool ok = true;
   size_t found = 0;
@@ -352,13 +353,13 @@ bool CBenchRunner::RunCsv() {
   CProcessingContext context;
   size_t chars = 0;
   {
-    const std::wstring text = MakeCsvText(m_Options.largeChars, records, fields);
+    std::wstring text = MakeCsvText(m_Options.largeChars, records, fields);
     chars = text.size();
-    context.GetParams().GetRoot().FindChildByName(L"csvtext", true)->SetValue(text);
     if (!m_PeakMode && !WriteFileUtf8(m_Options.workDir, L"input.csv", ToUtf8(text))) {
       Fail("csv: cannot write the input for the peer");
       return false;
     }
+    context.GetParams().GetRoot().FindChildByName(L"csvtext", true)->SetValue(std::move(text));
   }
   bool ok = true;
   size_t foundRecords = 0, foundFields = 0;

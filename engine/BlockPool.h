@@ -9,9 +9,9 @@
 // benchmark's --no-pools, changes no figure beyond its noise; on Wine's heap alone they halve
 // the parse and XML times), but for memory. A pool gives its chunks back once its last record
 // goes, where a freed small block only ever serves its own size class again, and packs
-// parameters at 8 bytes (72 instead of 80): the benchmark's private memory peaks are 109 MB
-// instead of 179 MB (scaling to a million parameters), 54 instead of 90 (XML), 44 instead of
-// 77 (parsing). And a pool can check its records in the fuzz build (below).
+// records at 8 bytes (parameters: 56 instead of 64). When measured (parameters of 72 bytes
+// instead of 80), the benchmark's private memory peaks were 109 MB instead of 179 MB
+// (scaling to a million parameters), 54 instead of 90 (XML), 44 instead of 77 (parsing). And a pool can check its records in the fuzz build (below).
 //
 // Checked pools (the fuzz program's, and tests): a pool whose first record is taken while
 // CBlockPoolSettings::enabled is set gives each record a header with the allocating call and a

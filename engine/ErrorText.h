@@ -41,14 +41,14 @@ private:
 };
 
 // An unchangeable text that its copies share: copying one costs a count, not an
-// allocation. Every part of a template carries the same context text in its position.
-class CSharedText {
+// allocation. Every part of a template carries the same context text in its position, so
+// it is one pointer, not a base class.
+class CSharedText final {
 public:
   CSharedText() {}
   CSharedText(const std::wstring& text)
       : m_Text(text.empty() ? Handle() : Handle(new std::wstring(text))) {}
   CSharedText(const wchar_t* text) : CSharedText(std::wstring(text)) {}
-  virtual ~CSharedText() {}
 
   const std::wstring& Get() const { return m_Text.HasValue() ? *m_Text.Get() : Empty(); }
   operator const std::wstring&() const { return Get(); }

@@ -19,8 +19,6 @@ namespace {
 // CParam::GenerateName. One thread, so no lock.
 int32_t g_GeneratedNameCounter = 0;
 
-// Lists up to this long are searched child by child; longer ones get a hash index.
-const int32_t kIndexedAbove = 8;
 // The longest lower-case generated name: "param-2147483648".
 const size_t kGeneratedNameMax = 16;
 
@@ -108,6 +106,7 @@ struct CParam::CNameBlock {
   uint32_t nameLength;
   uint32_t lowerLength;
   uint32_t hash;
+  uint32_t id;     // the parameters' reference to the block: its place in the table's list
   int32_t number;  // the number, when the lower-case name has the generated form
   bool generatedForm;
   bool lowerSame;  // the name is its own lower-case name, held once
@@ -141,6 +140,9 @@ struct CParam::CNameTable {
   CNameBlock** slots = nullptr;  // mask + 1 slots, a power of two, probed linearly
   uint32_t mask = 0;
   uint32_t count = 0;
+  // The blocks by id (null where an id is free), and the free ids, taken again first.
+  std::vector<CNameBlock*> byId;
+  std::vector<uint32_t> freeIds;
 
   static uint32_t Home(const CNameBlock* block, uint32_t mask) {
     return (block->hash ^ (block->lowerSame ? 0u : 0x5BD1E995u)) & mask;
@@ -183,6 +185,15 @@ struct CParam::CNameTable {
     else if (uint64_t(count + 1) * 2 > uint64_t(mask) + 1) Resize((mask + 1) * 2);
     Place(block);
     ++count;
+    if (freeIds.empty()) {
+      block->id = uint32_t(byId.size());
+      byId.push_back(block);
+    } else {
+      block->id = freeIds.back();
+      freeIds.pop_back();
+      byId[block->id] = block;
+    }
+    g_NameBlocks = byId.data();
   }
 
   void Remove(CNameBlock* block) {
@@ -200,10 +211,14 @@ struct CParam::CNameTable {
     }
     slots[hole] = nullptr;
     --count;
+    byId[block->id] = nullptr;
+    freeIds.push_back(block->id);
     // Shrunk when an eighth full, so a tree of many names gives its slots back as it goes.
     if (mask + 1 > 64 && uint64_t(count) * 8 < uint64_t(mask) + 1) Resize((mask + 1) / 2);
   }
 };
+
+CParam::CNameBlock** CParam::g_NameBlocks = nullptr;
 
 CParam::CNameTable& CParam::Names() {
   static CNameTable* table = new CNameTable;
@@ -246,11 +261,10 @@ void CParam::ReleaseName(CNameBlock* block) {
   ::operator delete(block);
 }
 
-CParam::CParam()
-    : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {}
+CParam::CParam() : m_Parent(nullptr), m_Children(nullptr), m_Name(0), m_Place(0) {}
 
 CParam::CParam(const CParam& source)
-    : m_Parent(nullptr), m_Name(nullptr), m_Index(0), m_Number(0), m_Children(nullptr) {
+    : m_Parent(nullptr), m_Children(nullptr), m_Name(0), m_Place(0) {
   CopySubtreeFrom(source);
 }
 
@@ -261,6 +275,22 @@ CParam& CParam::operator=(const CParam& source) {
 
 // Nothing in a parameter needs more than pointer alignment, so its blocks are packed at 8.
 static_assert(alignof(CParam) <= 8, "parameter blocks are aligned to 8");
+static_assert(sizeof(CParam) == 2 * sizeof(void*) + sizeof(std::wstring) + 8,
+              "a parameter is its parent, children, value, name and place");
+
+inline CParam::CNameBlock* CParam::NameBlock() const {
+  return (m_Place & kNamed) ? g_NameBlocks[m_Name] : nullptr;
+}
+
+void CParam::SetName(CNameBlock* block, int32_t number) {
+  if (block) {
+    m_Name = block->id;
+    m_Place |= kNamed;
+  } else {
+    m_Name = uint32_t(number);
+    m_Place &= ~kNamed;
+  }
+}
 
 void* CParam::operator new(size_t size) {
   if (size == sizeof(CParam)) return CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Allocate();
@@ -280,8 +310,8 @@ CParam::~CParam() {
     m_Parent = nullptr;
   }
   ClearChildren();
-  ReleaseName(m_Name);
-  m_Name = nullptr;
+  ReleaseName(NameBlock());
+  SetName(nullptr, 0);
 }
 
 void CParam::SetValue(int32_t value) {
@@ -291,14 +321,14 @@ void CParam::SetValue(int32_t value) {
 
 CParamId CParam::GetKey() const {
   CParamId key;
-  key.index = m_Index;
-  if (m_Name) {
+  key.index = GetIndex();
+  if (CNameBlock* block = NameBlock()) {
     key.isIndex = false;
-    key.name.assign(m_Name->NameView());
-    key.lcname.assign(m_Name->LowerView());
+    key.name.assign(block->NameView());
+    key.lcname.assign(block->LowerView());
   } else if (m_Parent) {
     wchar_t buffer[kGeneratedNameMax];
-    key.lcname.assign(buffer, FormatGeneratedName(m_Number, buffer));
+    key.lcname.assign(buffer, FormatGeneratedName(Number(), buffer));
     key.name = key.lcname;
     key.name[0] = L'P';
   }
@@ -306,26 +336,30 @@ CParamId CParam::GetKey() const {
 }
 
 std::wstring CParam::GetName() const {
-  if (m_Name) return std::wstring(m_Name->NameView());
+  if (CNameBlock* block = NameBlock()) return std::wstring(block->NameView());
   if (!m_Parent) return std::wstring();
   wchar_t buffer[kGeneratedNameMax];
-  std::wstring name(buffer, FormatGeneratedName(m_Number, buffer));
+  std::wstring name(buffer, FormatGeneratedName(Number(), buffer));
   name[0] = L'P';
   return name;
 }
 
 std::wstring_view CParam::LowerName(wchar_t* buffer) const {
-  if (m_Name) return m_Name->LowerView();
+  if (CNameBlock* block = NameBlock()) return block->LowerView();
   if (!m_Parent) return std::wstring_view();
-  return std::wstring_view(buffer, FormatGeneratedName(m_Number, buffer));
+  return std::wstring_view(buffer, FormatGeneratedName(Number(), buffer));
 }
 
-uint32_t CParam::NameHash() const { return m_Name ? m_Name->hash : HashNumber(m_Number); }
+uint32_t CParam::NameHash() const {
+  CNameBlock* block = NameBlock();
+  return block ? block->hash : HashNumber(Number());
+}
 
 bool CParam::Matches(const CLookupKey& key) const {
-  if (!m_Name) return key.generatedForm && m_Number == key.number;
-  if (key.generatedForm) return m_Name->generatedForm && m_Name->number == key.number;
-  return m_Name->hash == key.hash && m_Name->LowerView() == key.text;
+  CNameBlock* block = NameBlock();
+  if (!block) return key.generatedForm && Number() == key.number;
+  if (key.generatedForm) return block->generatedForm && block->number == key.number;
+  return block->hash == key.hash && block->LowerView() == key.text;
 }
 
 std::vector<CParam*> CParam::GetChildren() const {
@@ -334,95 +368,140 @@ std::vector<CParam*> CParam::GetChildren() const {
   return std::vector<CParam*>(items, items + m_Children->count);
 }
 
-// Short lists, the most common, come from two block pools; longer ones from the heap.
+// Lists of up to kIndexedAbove slots, the most common, come from block pools of their exact
+// size; longer ones, with their index header in front, from the heap.
 namespace {
-const int32_t kShortList = 4;
-const int32_t kMediumList = 8;
+
+template <size_t Slots>
+constexpr size_t ShortListSize() {
+  return PooledSizeAlign8(2 * sizeof(int32_t) + Slots * sizeof(void*));
+}
+
+template <size_t Slots>
+void* TakeShortList() {
+  return CBlockPool<ShortListSize<Slots>()>::Allocate();
+}
+
+template <size_t Slots>
+void GiveShortList(void* block) {
+  CBlockPool<ShortListSize<Slots>()>::Free(block);
+}
+
+typedef void* (*TakeList)();
+typedef void (*GiveList)(void*);
+const TakeList kTakeShort[] = {TakeShortList<1>, TakeShortList<2>, TakeShortList<3>,
+                               TakeShortList<4>, TakeShortList<5>, TakeShortList<6>,
+                               TakeShortList<7>, TakeShortList<8>};
+const GiveList kGiveShort[] = {GiveShortList<1>, GiveShortList<2>, GiveShortList<3>,
+                               GiveShortList<4>, GiveShortList<5>, GiveShortList<6>,
+                               GiveShortList<7>, GiveShortList<8>};
+
 }  // namespace
 
 void* CParam::AllocateList(int32_t capacity) {
-  const size_t size = sizeof(CChildList) + size_t(capacity) * sizeof(CParam*);
-  if (capacity == kShortList)
-    return CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Allocate();
-  if (capacity == kMediumList)
-    return CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Allocate();
-  return ::operator new(size);
+  static_assert(sizeof(kTakeShort) / sizeof(kTakeShort[0]) == size_t(kIndexedAbove),
+                "one pool per short list size");
+  if (capacity <= kIndexedAbove) {
+    CChildList* list = static_cast<CChildList*>(kTakeShort[capacity - 1]());
+    list->capacity = capacity;
+    return list;
+  }
+  const size_t size =
+      sizeof(CChildList::CIndex) + sizeof(CChildList) + size_t(capacity) * sizeof(CParam*);
+  char* block = static_cast<char*>(::operator new(size));
+  CChildList* list = reinterpret_cast<CChildList*>(block + sizeof(CChildList::CIndex));
+  list->capacity = capacity;
+  list->Index().table = nullptr;
+  list->Index().mask = 0;
+  return list;
 }
 
 void CParam::FreeList(CChildList* list) {
-  if (list->capacity == kShortList)
-    CBlockPool<PooledSize(sizeof(CChildList) + kShortList * sizeof(CParam*))>::Free(list);
-  else if (list->capacity == kMediumList)
-    CBlockPool<PooledSize(sizeof(CChildList) + kMediumList * sizeof(CParam*))>::Free(list);
-  else ::operator delete(list);
+  if (!list->HasIndex()) kGiveShort[list->capacity - 1](list);
+  else ::operator delete(&list->Index());
 }
 
 void CParam::FreeChildList(CChildList* list) {
   if (!list) return;
-  ::operator delete(list->table);
+  ::operator delete(list->Table());
   FreeList(list);
 }
 
 void CParam::EnsureCapacity(int32_t count) {
   if (m_Children && m_Children->capacity >= count) return;
   int32_t capacity = m_Children ? m_Children->capacity : 0;
-  capacity = capacity < kShortList ? kShortList : capacity;
+  capacity = capacity < 2 ? 2 : capacity;
   while (capacity < count) capacity = capacity > INT32_MAX / 2 ? INT32_MAX : capacity * 2;
-  ReserveChildren(capacity);
+  MoveChildren(capacity);
 }
 
 void CParam::ReserveChildren(int32_t count) {
   if (count <= 0 || (m_Children && m_Children->capacity >= count)) return;
-  if (count < kShortList) count = kShortList;
-  else if (count > kShortList && count < kMediumList) count = kMediumList;
-  CChildList* list = static_cast<CChildList*>(AllocateList(count));
-  list->capacity = count;
-  if (m_Children) {
-    list->count = m_Children->count;
-    list->table = m_Children->table;
-    list->tableMask = m_Children->tableMask;
-    std::memcpy(list->Items(), m_Children->Items(), size_t(list->count) * sizeof(CParam*));
-    FreeList(m_Children);
+  MoveChildren(count);
+}
+
+void CParam::FitChildren() {
+  if (!m_Children || m_Children->capacity == m_Children->count) return;
+  if (m_Children->count > 0) {
+    MoveChildren(m_Children->count);
   } else {
-    list->count = 0;
-    list->table = nullptr;
-    list->tableMask = 0;
+    FreeChildList(m_Children);
+    m_Children = nullptr;
+  }
+}
+
+void CParam::MoveChildren(int32_t capacity) {
+  CChildList* old = m_Children;
+  const int32_t count = old ? old->count : 0;
+  CChildList* list = static_cast<CChildList*>(AllocateList(capacity));
+  list->count = count;
+  if (old) {
+    std::memcpy(list->Items(), old->Items(), size_t(count) * sizeof(CParam*));
+    CParam** table = old->Table();
+    if (table && list->HasIndex()) {
+      list->Index() = old->Index();
+    } else {
+      ::operator delete(table);
+    }
+    FreeList(old);
   }
   m_Children = list;
 }
 
 void CParam::IndexChild(CParam* child) {
-  CChildList* list = m_Children;
-  uint32_t slot = child->NameHash() & list->tableMask;
-  while (list->table[slot]) slot = (slot + 1) & list->tableMask;
-  list->table[slot] = child;
+  CChildList::CIndex& index = m_Children->Index();
+  uint32_t slot = child->NameHash() & index.mask;
+  while (index.table[slot]) slot = (slot + 1) & index.mask;
+  index.table[slot] = child;
 }
 
 void CParam::RebuildIndex(uint32_t slots) {
   CChildList* list = m_Children;
-  ::operator delete(list->table);
-  list->table = static_cast<CParam**>(::operator new(size_t(slots) * sizeof(CParam*)));
-  std::memset(list->table, 0, size_t(slots) * sizeof(CParam*));
-  list->tableMask = slots - 1;
+  CChildList::CIndex& index = list->Index();
+  ::operator delete(index.table);
+  index.table = static_cast<CParam**>(::operator new(size_t(slots) * sizeof(CParam*)));
+  std::memset(index.table, 0, size_t(slots) * sizeof(CParam*));
+  index.mask = slots - 1;
   CParam** items = list->Items();
   for (int32_t i = 0; i < list->count; ++i) IndexChild(items[i]);
 }
 
 CParam* CParam::Lookup(const CLookupKey& key) const {
-  const CChildList* list = m_Children;
+  CChildList* list = m_Children;
   if (!list) return nullptr;
   // The index is built for the first lookup in a long list (copies that are only walked
   // never need one), then kept up to date until the list is cleared or copied over.
-  if (!list->table && list->count > kIndexedAbove) {
+  if (list->count > kIndexedAbove && !list->Index().table) {
     uint32_t slots = 32;
     while (slots < uint32_t(list->count) * 2) slots *= 2;
     const_cast<CParam*>(this)->RebuildIndex(slots);
   }
-  if (list->table) {
-    uint32_t slot = key.hash & list->tableMask;
-    while (CParam* child = list->table[slot]) {
+  if (CParam** table = list->Table()) {
+    const uint32_t mask = list->Index().mask;
+    uint32_t slot = key.hash & mask;
+    while (CParam* child = table[slot]) {
       if (child->Matches(key)) return child;
-      slot = (slot + 1) & list->tableMask;
+      slot = (slot + 1) & mask;
     }
     return nullptr;
   }
@@ -455,20 +534,19 @@ CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
   EnsureCapacity(count + 1);
   CParam* child = new CParam;
   child->m_Parent = this;
-  child->m_Name = name;
-  child->m_Number = number;
-  child->m_Index = int32_t(place);
+  child->SetName(name, number);
+  child->SetIndex(int32_t(place));
   CChildList* list = m_Children;
   CParam** items = list->Items();
   std::memmove(items + place + 1, items + place, (size_t(count) - place) * sizeof(CParam*));
   items[place] = child;
   list->count = count + 1;
   // Only the children behind the new one move; an append renumbers nothing.
-  for (int32_t i = int32_t(place) + 1; i <= count; ++i) items[i]->m_Index = i;
-  if (list->table) {
+  for (int32_t i = int32_t(place) + 1; i <= count; ++i) items[i]->SetIndex(i);
+  if (list->Table()) {
     // Kept at most half full, so probes stay short.
-    if (uint64_t(list->count) * 2 > uint64_t(list->tableMask) + 1)
-      RebuildIndex((list->tableMask + 1) * 2);
+    if (uint64_t(list->count) * 2 > uint64_t(list->Index().mask) + 1)
+      RebuildIndex((list->Index().mask + 1) * 2);
     else IndexChild(child);
   }
   return child;
@@ -477,28 +555,28 @@ CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
 void CParam::RemoveChild(CParam* child) {
   CChildList* list = m_Children;
   CParam** items = list->Items();
-  const int32_t place = child->m_Index;
-  if (list->table) {
+  const int32_t place = child->GetIndex();
+  if (CParam** table = list->Table()) {
     // Linear probing: the entries after the freed slot that would no longer be reached are
     // moved back, so no marker of deleted entries is needed.
-    const uint32_t mask = list->tableMask;
+    const uint32_t mask = list->Index().mask;
     uint32_t hole = child->NameHash() & mask;
-    while (list->table[hole] != child) hole = (hole + 1) & mask;
+    while (table[hole] != child) hole = (hole + 1) & mask;
     uint32_t next = (hole + 1) & mask;
-    while (CParam* moved = list->table[next]) {
+    while (CParam* moved = table[next]) {
       const uint32_t home = moved->NameHash() & mask;
       // Moved back when its home is not in the cyclic range (hole, next].
       if (((next - home) & mask) >= ((next - hole) & mask)) {
-        list->table[hole] = moved;
+        table[hole] = moved;
         hole = next;
       }
       next = (next + 1) & mask;
     }
-    list->table[hole] = nullptr;
+    table[hole] = nullptr;
   }
   std::memmove(items + place, items + place + 1, size_t(list->count - place - 1) * sizeof(CParam*));
   --list->count;
-  for (int32_t i = place; i < list->count; ++i) items[i]->m_Index = i;
+  for (int32_t i = place; i < list->count; ++i) items[i]->SetIndex(i);
   if (list->count == 0) {
     FreeChildList(list);
     m_Children = nullptr;
@@ -643,14 +721,14 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
       CParam* child;
     };
     size_t generated = 0;
-    for (const CParam* child : sorted) generated += child->m_Name ? 0 : 1;
+    for (const CParam* child : sorted) generated += child->NameBlock() ? 0 : 1;
     std::vector<wchar_t> spelled(generated * kGeneratedNameMax);
     std::vector<CKeyed> keyed;
     keyed.reserve(count);
     wchar_t* next = spelled.data();
     for (CParam* child : sorted) {
-      if (child->m_Name) {
-        keyed.push_back({0, child->m_Name->LowerView(), child});
+      if (CNameBlock* block = child->NameBlock()) {
+        keyed.push_back({0, block->LowerView(), child});
       } else {
         keyed.push_back({0, child->LowerName(next), child});
         next += kGeneratedNameMax;
@@ -720,7 +798,7 @@ void CParam::SortChildren(ESortOrder order, bool descending) {
   CParam** items = m_Children->Items();
   for (size_t i = 0; i < sorted.size(); ++i) {
     items[i] = sorted[i];
-    items[i]->m_Index = int32_t(i);
+    items[i]->SetIndex(int32_t(i));
   }
 }
 
@@ -795,9 +873,11 @@ void CParam::CopySubtreeFrom(const CParam& source) {
         extra->m_Parent = nullptr;
         DeleteTree(extra);
       }
-      ::operator delete(old->table);
-      old->table = nullptr;
-      old->tableMask = 0;
+      if (old->HasIndex()) {
+        ::operator delete(old->Index().table);
+        old->Index().table = nullptr;
+        old->Index().mask = 0;
+      }
     }
     to->ReserveChildren(fromList->count);
     CChildList* toList = to->m_Children;
@@ -808,17 +888,17 @@ void CParam::CopySubtreeFrom(const CParam& source) {
       CParam* toChild;
       if (i < toList->count) {
         toChild = toItems[i];
-        ReleaseName(toChild->m_Name);
+        ReleaseName(toChild->NameBlock());
       } else {
         toChild = new CParam;
         toChild->m_Parent = to;
         toItems[i] = toChild;
         toList->count = i + 1;
       }
-      toChild->m_Name = fromChild->m_Name;
-      if (toChild->m_Name) ++toChild->m_Name->refs;
-      toChild->m_Number = fromChild->m_Number;
-      toChild->m_Index = i;
+      CNameBlock* name = fromChild->NameBlock();
+      if (name) ++name->refs;
+      toChild->SetName(name, fromChild->Number());
+      toChild->SetIndex(i);
       if (fromChild->GetChildCount()) {
         pending.emplace_back(fromChild, toChild);
       } else {

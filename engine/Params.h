@@ -9,12 +9,13 @@
 // Depth is never handled by recursion: copying and deleting use explicit stacks, so a
 // tree as deep as the input makes it is safe.
 //
-// A parameter is kept small, as trees of a million are common: a generated name is kept
-// as its number and spelled out only when asked for; any other name is one immutable
-// block shared by every parameter of that name, holding the lower-case name only when it
-// differs; the children list is one block allocated with the first child; and a
-// hash index of the children by lower-case name is built only for lists longer than a
-// handful (when first searched), which are searched directly.
+// A parameter is kept small, as trees of a million are common (56 bytes on 64 bits, 40 on
+// 32): a generated name is kept as its number and spelled out only when asked for; any
+// other name is one immutable block shared by every parameter of that name, holding the
+// lower-case name only when it differs, and the parameter keeps its number in the table of
+// names; the children list is one block allocated with the first child, sized exactly
+// where the count is known; and a hash index of the children by lower-case name is built
+// only for lists longer than a handful (when first searched), which are searched directly.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,8 @@ public:
   CParam(const CParam& source);
   // Nothing for self-assignment, else CopyFrom.
   CParam& operator=(const CParam& source);
-  // Takes the parameter out of its parent, then deletes its subtree.
-  virtual ~CParam();
+  // Takes the parameter out of its parent, then deletes its subtree. Not a base class.
+  ~CParam();
 
   // Parameters are many and small: each lives in a block of a pool (engine/BlockPool.h).
   static void* operator new(size_t size);
@@ -83,7 +84,7 @@ public:
   // name, index 0, isIndex set); a generated name has isIndex set, any other name not.
   CParamId GetKey() const;
   // The parts of the key without making the whole of it.
-  int32_t GetIndex() const { return m_Index; }
+  int32_t GetIndex() const { return int32_t(m_Place & ~kNamed); }
   std::wstring GetName() const;
   CParam* GetParent() const { return m_Parent; }
 
@@ -92,6 +93,8 @@ public:
   std::vector<CParam*> GetChildren() const;
   // Makes room for that many children in all, so adding up to it allocates no list.
   void ReserveChildren(int32_t count);
+  // Gives the children list exactly the room its children take (for lists that are done).
+  void FitChildren();
 
   // Appends a new sub-parameter with a generated name and an empty value.
   CParam* AddChild();
@@ -161,17 +164,25 @@ private:
   struct CNameBlock;
   // A lower-case name to look up, with what the name index compares and hashes.
   struct CLookupKey;
+  // Lists up to this long are searched child by child; longer ones get a hash index.
+  static const int32_t kIndexedAbove = 8;
   // Followed by `capacity` slots of which the first `count` hold the children in position
-  // order. `table` is the hash index by lcname (null for short lists, and for long ones
-  // until the first lookup): `tableMask` + 1 slots, a power of two, each null or a child,
-  // probed linearly.
+  // order. A list of more than kIndexedAbove slots has a CIndex right before it: `table`,
+  // the hash index by lcname (null until the first lookup), has `mask` + 1 slots, a power
+  // of two, each null or a child, probed linearly. Shorter lists have no index at all.
   struct CChildList {
+    struct CIndex {
+      CParam** table;
+      uint32_t mask;
+    };
     int32_t count;
     int32_t capacity;
-    CParam** table;
-    uint32_t tableMask;
     CParam** Items() { return reinterpret_cast<CParam**>(this + 1); }
     CParam* const* Items() const { return reinterpret_cast<CParam* const*>(this + 1); }
+    bool HasIndex() const { return capacity > kIndexedAbove; }
+    CIndex& Index() { return reinterpret_cast<CIndex*>(this)[-1]; }
+    // The hash index; null for a short list and before the first lookup.
+    CParam** Table() { return HasIndex() ? Index().table : nullptr; }
   };
 
   // Used only by the destructor: takes the child out of the list and the index and
@@ -196,6 +207,7 @@ private:
   // The blocks of all names, so that equal names share one.
   struct CNameTable;
   static CNameTable& Names();
+  static CNameBlock** g_NameBlocks;  // the table's blocks by id
   // A reference to the block of a name (made when there is none); `lookup` is that of its
   // lcname.
   static CNameBlock* NewNameBlock(std::wstring_view name, std::wstring_view lcname,
@@ -209,12 +221,23 @@ private:
   // Deletes the parameter and its subtree without touching its parent.
   static void DeleteTree(CParam* root);
 
+  // m_Place holds the index and this flag, set when m_Name is the number of a name block.
+  static const uint32_t kNamed = 0x80000000u;
+  // The name block; null for a generated name (with a parent) or the default key.
+  CNameBlock* NameBlock() const;
+  // The number of a generated name (when there is no name block).
+  int32_t Number() const { return int32_t(m_Name); }
+  // Names the parameter by the block (its reference taken over; null: generated `number`).
+  void SetName(CNameBlock* block, int32_t number);
+  void SetIndex(int32_t index) { m_Place = (m_Place & kNamed) | uint32_t(index); }
+  // Moves the children into a new list of that capacity (at least their count).
+  void MoveChildren(int32_t capacity);
+
   CParam* m_Parent;
-  std::wstring m_Value;
-  CNameBlock* m_Name;  // null: generated (with a parent) or the default key
-  int32_t m_Index;
-  int32_t m_Number;        // the number of a generated name
   CChildList* m_Children;  // owned, with the children; null until the first child
+  std::wstring m_Value;
+  uint32_t m_Name;   // the name block's number in the table of names, or the generated number
+  uint32_t m_Place;  // the index (the place in the parent's list), and kNamed
 };
 
 // The tree of one run. The root has no parent and the default key; no qualifier reaches it.

@@ -1,5 +1,6 @@
 #include "engine/Parser.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <utility>
 
@@ -39,7 +40,8 @@ struct CParser::CWalk {
   CErrorText error;
 };
 
-CParser::CParser() : m_Length(0), m_LineIndex(nullptr), m_LineHint(0) {}
+CParser::CParser()
+    : m_Length(0), m_CursorOffset(0), m_CursorLineStart(0), m_CursorLine(1) {}
 
 CParser::~CParser() {}
 
@@ -49,75 +51,52 @@ CErrorText CParser::Parse(std::wstring text, const std::wstring& context) {
   m_Text.swap(text);
   m_Length = m_Text.size();
   m_Context = context;
-  BuildLineIndex();
+  m_CursorOffset = m_CursorLineStart = 0;
+  m_CursorLine = 1;
+  std::vector<size_t>().swap(m_LineStarts);
   return ParseText();
 }
 
 // CR LF ends one line, a CR or an LF alone ends one too; a line's terminating characters
-// belong to it. The records are linked into a balanced tree by halving index ranges.
-void CParser::BuildLineIndex() {
-  m_LineIndex = nullptr;
-  m_LineHint = 0;
-  m_LineEntries.clear();
+// belong to it.
+void CParser::BuildLineIndex() const {
   const wchar_t* text = m_Text.data();
   size_t start = 0;
-  int32_t number = 1;
   for (;;) {
+    m_LineStarts.push_back(start);
     size_t end = start;
     while (end < m_Length && text[end] != L'\r' && text[end] != L'\n') ++end;
     if (end + 1 < m_Length && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
-    m_LineEntries.push_back(LineIndexEntry{start, end, number, nullptr, nullptr});
     if (end >= m_Length) break;
     start = end + 1;
-    ++number;
   }
-
-  struct Range {
-    size_t low;
-    size_t high;
-    LineIndexEntry** slot;
-  };
-  std::vector<Range> ranges;
-  ranges.push_back(Range{0, m_LineEntries.size() - 1, &m_LineIndex});
-  while (!ranges.empty()) {
-    Range range = ranges.back();
-    ranges.pop_back();
-    size_t middle = (range.low + range.high) / 2;
-    LineIndexEntry& entry = m_LineEntries[middle];
-    *range.slot = &entry;
-    if (middle > range.low) ranges.push_back(Range{range.low, middle - 1, &entry.left});
-    if (middle < range.high) ranges.push_back(Range{middle + 1, range.high, &entry.right});
-  }
+  m_LineStarts.shrink_to_fit();
 }
 
 SourcePosition CParser::GetPosition(size_t offset) const {
   SourcePosition position(static_cast<uint32_t>(offset), 0, 0, m_Context);
-  // Parts are made in text order: the line of the previous lookup, or the one after it,
-  // usually holds the offset; otherwise the tree is searched.
-  if (m_LineHint < m_LineEntries.size()) {
-    for (size_t i = m_LineHint; i < m_LineEntries.size() && i <= m_LineHint + 1; ++i) {
-      const LineIndexEntry& line = m_LineEntries[i];
-      if (offset >= line.start && offset <= line.end) {
-        m_LineHint = i;
-        position.line = line.line;
-        position.column = static_cast<int32_t>(offset - line.start + 1);
-        return position;
+  if (offset > m_Length) return position;
+  if (offset >= m_CursorOffset) {
+    // Line breaks between the cursor and the offset; the LF of a CR LF starts the line.
+    const wchar_t* text = m_Text.data();
+    for (size_t i = m_CursorOffset; i < offset; ++i) {
+      const wchar_t c = text[i];
+      if (c == L'\n' || (c == L'\r' && (i + 1 >= m_Length || text[i + 1] != L'\n'))) {
+        ++m_CursorLine;
+        m_CursorLineStart = i + 1;
       }
     }
+    m_CursorOffset = offset;
+    position.line = m_CursorLine;
+    position.column = static_cast<int32_t>(offset - m_CursorLineStart + 1);
+    return position;
   }
-  const LineIndexEntry* entry = m_LineIndex;
-  while (entry) {
-    if (offset < entry->start) {
-      entry = entry->left;
-    } else if (offset > entry->end) {
-      entry = entry->right;
-    } else {
-      position.line = entry->line;
-      position.column = static_cast<int32_t>(offset - entry->start + 1);
-      m_LineHint = static_cast<size_t>(entry - m_LineEntries.data());
-      break;
-    }
-  }
+  if (m_LineStarts.empty()) BuildLineIndex();
+  const size_t line =
+      size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
+             m_LineStarts.begin()) - 1;
+  position.line = static_cast<int32_t>(line + 1);
+  position.column = static_cast<int32_t>(offset - m_LineStarts[line] + 1);
   return position;
 }
 
@@ -274,6 +253,7 @@ bool CParser::EndContent(CWalk& walk) {
     return false;
   }
   const size_t open = walk.frames.back().open;
+  walk.frames.back().content->children.shrink_to_fit();
   walk.frames.pop_back();
   if (token.kind != ParseToken::Continue) {
     Fail(walk.error, 40097, L"Argument content not closed before end of template", open);
@@ -385,6 +365,7 @@ bool CParser::ParseQualifierValue(CWalk& walk, CParsePart& argument) {
 // text, the content again after "#>" or ")", and 40119 at the script's opening otherwise.
 bool CParser::EndStatement(CWalk& walk) {
   const ParseToken& token = walk.token;
+  if (CParsePart* call = walk.frames.back().call) call->children.shrink_to_fit();
   if (token.kind == ParseToken::Separator && token.end < m_Length) {
     walk.pos = token.end;
     walk.state = InStatement;

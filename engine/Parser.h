@@ -20,16 +20,6 @@
 
 namespace NQuorvel {
 
-// One line of the template: the offsets of its first character and of the character that
-// ends it (the text length for the last line); lines are ordered as a balanced tree.
-struct LineIndexEntry {
-  size_t start;
-  size_t end;
-  int32_t line;
-  LineIndexEntry* left;
-  LineIndexEntry* right;
-};
-
 // A delimiter met while parsing: kind, and the offsets where it starts and after it ends.
 struct ParseToken {
   enum Kind : uint32_t {
@@ -71,7 +61,7 @@ private:
   // The pass over the text: a loop over the states of one walk (Parser.cpp), one function
   // per state; each answers false when the pass ends, with the walk's error set on failure.
   struct CWalk;
-  void BuildLineIndex();
+  void BuildLineIndex() const;
   CErrorText ParseText();
   bool ParseContent(CWalk& walk);
   bool ParseLiteral(CWalk& walk);
@@ -94,10 +84,15 @@ private:
 
   std::wstring m_Text;
   size_t m_Length;
-  CSharedText m_Context;        // one text for the positions of every part
-  LineIndexEntry* m_LineIndex;  // root of the tree; the records live in m_LineEntries
-  std::vector<LineIndexEntry> m_LineEntries;
-  mutable size_t m_LineHint;  // index of the line the last lookup found
+  CSharedText m_Context;  // one text for the positions of every part
+  // Positions are asked for in text order while parsing: a cursor walks forward to each.
+  mutable size_t m_CursorOffset;
+  mutable size_t m_CursorLineStart;  // the offset where the cursor's line starts
+  mutable int32_t m_CursorLine;
+  // For an offset behind the cursor (an error's, or any after the parse): the offset of
+  // each line's first character, ascending, made at the first such lookup. A line runs up
+  // to the next one's start (the last one up to the text length, which still lies in it).
+  mutable std::vector<size_t> m_LineStarts;
   CParsePartHandle m_Root;
 };
 

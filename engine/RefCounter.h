@@ -23,8 +23,9 @@ inline void PtrDeleter(T pointer) {
 #pragma GCC diagnostic ignored "-Wuse-after-free"
 #endif
 
+// Not a base class (no virtual destructor): a handle is one pointer, and parse parts hold many.
 template <class T, void (*Deleter)(T)>
-class CRefCounter {
+class CRefCounter final {
 public:
   // A handle without a block: it holds no value.
   CRefCounter() : m_Block(nullptr) {}
@@ -34,7 +35,7 @@ public:
     if (m_Block) ++m_Block->count;
   }
   CRefCounter(CRefCounter&& other) noexcept : m_Block(other.m_Block) { other.m_Block = nullptr; }
-  virtual ~CRefCounter() { Release(); }
+  ~CRefCounter() { Release(); }
 
   // The new reference is taken before the old one is released, so self-assignment and a
   // source that lives inside the released value (a child of a part) are both safe.

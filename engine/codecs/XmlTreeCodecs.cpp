@@ -137,6 +137,7 @@ private:
   enum ERootMode { RootEmpty, RootElement, RootNameless };
 
   void BeginElement(CFrame& frame, CParam& element, const wchar_t* name, size_t length);
+  void EndElement(CFrame& frame);
   // The root holds more than its first element: lays out the nameless root.
   void MakeRootNameless();
 
@@ -217,16 +218,22 @@ bool CXmlTreeParamSink::AddClear(const wchar_t*, size_t, const wchar_t*, const w
   return true;
 }
 
-bool CXmlTreeParamSink::CloseElement() {
-  CFrame& frame = m_Frames[m_Depth];
+// The element is complete: its lists get exactly the room of their entries.
+void CXmlTreeParamSink::EndElement(CFrame& frame) {
   if (frame.texts > 0) frame.value->SetValue(frame.firstText);
+  frame.element->FitChildren();
+  if (frame.attributes) frame.attributes->FitChildren();
+  if (frame.subTags) frame.subTags->FitChildren();
+}
+
+bool CXmlTreeParamSink::CloseElement() {
+  EndElement(m_Frames[m_Depth]);
   --m_Depth;
   return true;
 }
 
 void CXmlTreeParamSink::Finish() {
-  CFrame& root = m_Frames[0];
-  if (m_RootMode == RootNameless && root.texts > 0) root.value->SetValue(root.firstText);
+  if (m_RootMode == RootNameless) EndElement(m_Frames[0]);
 }
 
 // An element whose child elements are still to be laid out.

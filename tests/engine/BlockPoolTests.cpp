@@ -70,7 +70,7 @@ TEST(BlockPool, TreesAndPartsReturnEveryBlock) {
   }
   EXPECT_EQ(CParamPool::LiveCount(), before);
 
-  typedef CBlockPool<PooledSize(sizeof(CParsePart))> CPartPool;
+  typedef CBlockPool<PooledSizeAlign8(sizeof(CParsePart))> CPartPool;
   const size_t parts = CPartPool::LiveCount();
   {
     CParser parser;
@@ -97,7 +97,10 @@ void NoteDamage(const char* what, size_t size, size_t offset, const void* site) 
   ++g_Damage.count;
 }
 
-typedef CBlockPool<80> CCheckedPool;  // a size no engine object uses, checked from its first record
+// A size no engine object uses on either build (a parse part is 80 bytes on the 32-bit
+// one), checked from its first record.
+const size_t kCheckedSize = 264;
+typedef CBlockPool<kCheckedSize> CCheckedPool;
 
 }  // namespace
 
@@ -109,7 +112,7 @@ TEST(BlockPool, CheckedPoolsFindWritesIntoReleasedRecords) {
   CBlockPoolSettings::onDamage = &NoteDamage;
   void* kept = CCheckedPool::Allocate();
   CBlockPoolSettings::enabled = false;
-  std::memset(kept, 0x11, 80);
+  std::memset(kept, 0x11, kCheckedSize);
   unsigned char* record = static_cast<unsigned char*>(CCheckedPool::Allocate());
   CCheckedPool::Free(record);
   CheckReleasedPoolBlocks();
@@ -118,7 +121,7 @@ TEST(BlockPool, CheckedPoolsFindWritesIntoReleasedRecords) {
   CheckReleasedPoolBlocks();
   EXPECT_EQ(g_Damage.count, 1);
   EXPECT_EQ(g_Damage.what, "a pool record");
-  EXPECT_EQ(g_Damage.size, 80u);
+  EXPECT_EQ(g_Damage.size, kCheckedSize);
   EXPECT_EQ(g_Damage.offset, 37u);
   EXPECT_NE(g_Damage.site, nullptr);
   record[37] = 0xDB;  // the pattern again

@@ -375,6 +375,40 @@ TEST(ParamChildren, ValuesAndLookupsWithoutCreating) {
   EXPECT_EQ(p.GetChildCount(), 3);
 }
 
+// Lists are reserved, grown and fitted across the size where a list gets an index; after
+// each step every child keeps its place and is found by its name.
+TEST(ParamChildren, ReservedAndFittedListsKeepEveryChild) {
+  for (int32_t size = 0; size <= 20; ++size) {
+    for (int32_t reserve : {0, 1, 8, 9, 33}) {
+      CParam p;
+      p.ReserveChildren(reserve);
+      for (int32_t i = 0; i < size; ++i) {
+        CParam* child = i % 2 ? p.AddChild() : p.FindChildByName(L"N" + IntToText(i), true);
+        child->SetValue(i);
+      }
+      EXPECT_EQ(p.FindChildByName(L"n0") != nullptr, size > 0);  // indexes a long list
+      p.FitChildren();
+      EXPECT_EQ(CheckTree(p), size_t(size)) << size << " " << reserve;
+      p.FindChildByName(L"Later", true)->SetValue(L"later");
+      if (size > 2) delete p.GetChildAt(1, false);
+      p.FitChildren();
+      EXPECT_EQ(p.GetChildValue(L"LATER"), L"later");
+      EXPECT_EQ(CheckTree(p), size_t(size > 2 ? size : size + 1)) << size << " " << reserve;
+      for (int32_t i = 0; i < p.GetChildCount(); ++i) {
+        const CParam* child = p.GetChildAt(i);
+        EXPECT_EQ(p.FindChildByName(child->GetName()), child);
+      }
+    }
+  }
+  CParam empty;
+  empty.FitChildren();
+  EXPECT_EQ(empty.GetChildCount(), 0);
+  empty.AddChild();
+  delete empty.GetChildAt(0, false);
+  empty.FitChildren();
+  EXPECT_EQ(empty.AddChild()->GetIndex(), 0);
+}
+
 TEST(ParamRemove, DeletingRenumbersTheSiblingsBehind) {
   CParams tree;
   Make(tree, L"l.a", L"1");

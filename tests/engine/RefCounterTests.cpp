@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/ParsePart.h"
 #include "engine/RefCounter.h"
@@ -102,6 +104,52 @@ TEST(ParsePart, CopySharesChildrenAndKeepsThemAlive) {
   ASSERT_EQ(copy.children.size(), 1u);
   EXPECT_EQ(copy.children[0]->value, L"text");
   EXPECT_EQ(copy.children[0].GetCount(), 1u);
+}
+
+// A part's children in every shape their list takes: none, one, many, a null handle among
+// them, fitted, copied and cleared; order and handle counts stay right throughout.
+TEST(ParsePart, ChildListsInEveryShape) {
+  CParsePart parent(PartCall);
+  EXPECT_TRUE(parent.children.empty());
+  EXPECT_EQ(parent.children.begin(), parent.children.end());
+  std::vector<CParsePartHandle> made;
+  for (int i = 0; i < 9; ++i) {
+    made.push_back(CParsePartHandle(new CParsePart(PartLiteral)));
+    made.back()->value = std::to_wstring(i);
+    parent.children.push_back(made.back());
+    ASSERT_EQ(parent.children.size(), size_t(i + 1));
+    for (int k = 0; k <= i; ++k) EXPECT_EQ(parent.children[k].Get(), made[k].Get()) << i;
+    EXPECT_EQ(parent.children.back().Get(), made.back().Get());
+    EXPECT_EQ(made[0].GetCount(), 2u);
+  }
+  CParsePart copy(parent);
+  EXPECT_EQ(made[8].GetCount(), 3u);
+  parent.children.shrink_to_fit();
+  parent.children.clear();
+  EXPECT_TRUE(parent.children.empty());
+  EXPECT_EQ(made[8].GetCount(), 2u);
+  std::wstring order;
+  for (const CParsePartHandle& child : copy.children) order += child->value;
+  EXPECT_EQ(order, L"012345678");
+
+  // One child, then a null handle after it, then fitted back to one.
+  CParsePart one(PartContent);
+  one.children.push_back(made[3]);
+  EXPECT_EQ(one.children.size(), 1u);
+  EXPECT_EQ(one.children.begin()->Get(), made[3].Get());
+  one.children.push_back(CParsePartHandle());
+  ASSERT_EQ(one.children.size(), 2u);
+  EXPECT_EQ(one.children[0].Get(), made[3].Get());
+  EXPECT_FALSE(one.children[1].HasValue());
+  one.children.shrink_to_fit();
+  EXPECT_EQ(one.children.size(), 2u);
+  CParsePart nullFirst(PartContent);
+  nullFirst.children.push_back(CParsePartHandle());
+  EXPECT_EQ(nullFirst.children.size(), 1u);
+  EXPECT_FALSE(nullFirst.children[0].HasValue());
+  made.clear();
+  EXPECT_EQ(one.children[0]->value, L"3");
+  EXPECT_EQ(one.children[0].GetCount(), 2u);  // `one` and `copy`
 }
 
 // Releasing a chain 200,000 parts deep must not recurse once per level.

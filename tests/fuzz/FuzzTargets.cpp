@@ -834,7 +834,14 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
     CParam* kept = new CParam;  // the pool keeps its chunks while a record lives
     CParam* param = new CParam;
     delete param;
+#if defined(__GNUC__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"  // the write after the release is the test
+#endif
     g_Block = reinterpret_cast<char*>(param);
+#if defined(__GNUC__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
     g_Block[9] = 'x';  // into the pool's quarantine
     delete kept;
   }
