@@ -18,6 +18,10 @@ namespace {
 // The one counter of generated names for the whole process; never reset, advanced only by
 // CParam::GenerateName. One thread, so no lock.
 int32_t g_GeneratedNameCounter = 0;
+// Until a name of the generated form is given by name, or the counter wraps, a fresh number
+// is larger than every number a parameter holds (numbers only come from the counter, or are
+// copied from a parameter that has one), so no sibling can have it and none is searched.
+bool g_GeneratedNumbersMayRepeat = false;
 
 // The longest lower-case generated name: "param-2147483648".
 const size_t kGeneratedNameMax = 16;
@@ -242,6 +246,7 @@ CParam::CNameBlock* CParam::NewNameBlock(std::wstring_view name, std::wstring_vi
   block->hash = lookup.hash;
   block->number = lookup.number;
   block->generatedForm = lookup.generatedForm;
+  if (lookup.generatedForm) g_GeneratedNumbersMayRepeat = true;
   block->lowerSame = lowerSame;
   wchar_t* text = block->Name();
   std::wmemcpy(text, name.data(), name.size());
@@ -521,9 +526,11 @@ void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
 int32_t CParam::FreeGeneratedNumber() const {
   for (;;) {
     // Wraps around instead of overflowing; a run would need 2^32 names to get there.
+    if (g_GeneratedNameCounter == INT32_MAX) g_GeneratedNumbersMayRepeat = true;
     g_GeneratedNameCounter =
         g_GeneratedNameCounter == INT32_MAX ? INT32_MIN : g_GeneratedNameCounter + 1;
-    if (!Lookup(CLookupKey(g_GeneratedNameCounter))) return g_GeneratedNameCounter;
+    if (!g_GeneratedNumbersMayRepeat || !Lookup(CLookupKey(g_GeneratedNameCounter)))
+      return g_GeneratedNameCounter;
   }
 }
 
