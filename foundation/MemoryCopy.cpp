@@ -14,6 +14,19 @@
 
 namespace {
 
+// Descending in steps of T, each loaded before it is stored, for a destination above an
+// overlapping source; gives the count of the first bytes left, fewer than a step.
+template <typename T>
+inline size_t MoveStepsDown(unsigned char* dst, const unsigned char* src, size_t n) {
+  while (n >= sizeof(T)) {
+    n -= sizeof(T);
+    T step;
+    __builtin_memcpy(&step, src + n, sizeof(T));
+    __builtin_memcpy(dst + n, &step, sizeof(T));
+  }
+  return n;
+}
+
 #if defined(__SSE2__)
 // Loads first, stores after: correct however the two ranges overlap. The pieces are held in
 // scalar or vector values, which stay in registers (byte arrays went through the stack).
@@ -81,16 +94,10 @@ inline void MoveUp(unsigned char* dst, const unsigned char* src, size_t n) {
   __builtin_memcpy(dst + n - 16, &tail1, 16);
 }
 
-// Descending in 16-byte steps, each loaded before it is stored, for a destination above an
-// overlapping source; the first n % 16 bytes last.
+// Descending in 16-byte steps for a destination above an overlapping source; the first
+// n % 16 bytes last.
 inline void MoveDown(unsigned char* dst, const unsigned char* src, size_t n) {
-  while (n >= 16) {
-    n -= 16;
-    Vector16 chunk;
-    __builtin_memcpy(&chunk, src + n, 16);
-    __builtin_memcpy(dst + n, &chunk, 16);
-  }
-  MoveShort(dst, src, n);
+  MoveShort(dst, src, MoveStepsDown<Vector16>(dst, src, n));
 }
 
 #endif
@@ -110,12 +117,7 @@ inline void MoveWordsUp(unsigned char* dst, const unsigned char* src, size_t n) 
 }
 
 inline void MoveWordsDown(unsigned char* dst, const unsigned char* src, size_t n) {
-  while (n >= 4) {
-    n -= 4;
-    uint32_t word;
-    __builtin_memcpy(&word, src + n, 4);
-    __builtin_memcpy(dst + n, &word, 4);
-  }
+  n = MoveStepsDown<uint32_t>(dst, src, n);
   while (n) {
     --n;
     dst[n] = src[n];
