@@ -21,6 +21,28 @@ void AddArgError(CErrorText& error, UINT id, std::wstring_view arg,
   FormatError(error, message.GetString(), position);
 }
 
+// What a function's object found through an argument that names the same parameter at
+// every evaluation (a qualifier, a quoted path): FindKeptParam gives it while the tree's
+// structure and root are those it was found under, KeepParam keeps a parameter found now.
+bool FindKeptParam(const CFunction& function, const CParsePart* argument,
+                   CProcessingContext& context, CParam*& found) {
+  const CFoundParam& slot = function.FoundParamSlot(argument);
+  if (slot.argument != argument || slot.root != &context.GetParams().GetRoot() ||
+      slot.edits != g_ParamStructureEdits)
+    return false;
+  found = slot.param;
+  return true;
+}
+
+void KeepParam(const CFunction& function, const CParsePart* argument,
+               CProcessingContext& context, CParam* found) {
+  CFoundParam& slot = function.FoundParamSlot(argument);
+  slot.argument = argument;
+  slot.root = &context.GetParams().GetRoot();
+  slot.edits = g_ParamStructureEdits;
+  slot.param = found;
+}
+
 // The parameter a qualifier names, without creating anything; null when there is none.
 CErrorText LookUpQualifier(const CParsePart& argument, CProcessingContext& context,
                            CParam*& found) {
@@ -112,25 +134,6 @@ CErrorText EvaluateCall(CParsePart& call, CProcessingContext& context, std::wstr
 }
 
 }  // namespace
-
-bool FindKeptParam(const CFunction& function, const CParsePart* argument,
-                   CProcessingContext& context, CParam*& found) {
-  const CFoundParam& slot = function.FoundParamSlot(argument);
-  if (slot.argument != argument || slot.root != &context.GetParams().GetRoot() ||
-      slot.edits != g_ParamStructureEdits)
-    return false;
-  found = slot.param;
-  return true;
-}
-
-void KeepParam(const CFunction& function, const CParsePart* argument,
-               CProcessingContext& context, CParam* found) {
-  CFoundParam& slot = function.FoundParamSlot(argument);
-  slot.argument = argument;
-  slot.root = &context.GetParams().GetRoot();
-  slot.edits = g_ParamStructureEdits;
-  slot.param = found;
-}
 
 std::wstring UnescapeDelimiters(const std::wstring& value) {
   std::wstring text(value);

@@ -25,14 +25,6 @@ CErrorText EvaluateContent(const CParsePart& content, CProcessingContext& contex
 CErrorText AppendContent(const CParsePart& content, CProcessingContext& context,
                          std::wstring& output);
 
-// What a function's object found through an argument that names the same parameter at
-// every evaluation (a qualifier, a quoted path): FindKeptParam gives it while the tree's
-// structure and root are those it was found under, KeepParam keeps a parameter found now.
-bool FindKeptParam(const CFunction& function, const CParsePart* argument,
-                   CProcessingContext& context, CParam*& found);
-void KeepParam(const CFunction& function, const CParsePart* argument,
-               CProcessingContext& context, CParam* found);
-
 // The printed form of a literal: "<#<#" and "#>#>" stand for the delimiters.
 std::wstring UnescapeDelimiters(const std::wstring& value);
 

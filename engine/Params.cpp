@@ -526,9 +526,12 @@ void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
 int32_t CParam::FreeGeneratedNumber() const {
   for (;;) {
     // Wraps around instead of overflowing; a run would need 2^32 names to get there.
-    if (g_GeneratedNameCounter == INT32_MAX) g_GeneratedNumbersMayRepeat = true;
-    g_GeneratedNameCounter =
-        g_GeneratedNameCounter == INT32_MAX ? INT32_MIN : g_GeneratedNameCounter + 1;
+    if (g_GeneratedNameCounter == INT32_MAX) {
+      g_GeneratedNameCounter = INT32_MIN;
+      g_GeneratedNumbersMayRepeat = true;
+    } else {
+      ++g_GeneratedNameCounter;
+    }
     if (!g_GeneratedNumbersMayRepeat || !Lookup(CLookupKey(g_GeneratedNameCounter)))
       return g_GeneratedNameCounter;
   }

@@ -55,9 +55,9 @@ struct ReplacementTable {
   }
 };
 
-// Whether one of the UTF-16 units held in a machine word (four on 64 bits, two on 32) is one
-// of the characters in the targets bit set (bits 0 to 63, one per code point): each
-// candidate is tested for a lane equal to it with the usual zero-lane test.
+// Whether one of the UTF-16 units held in a machine word (four on 64 bits, two on 32) is an
+// entity's character (the apostrophe only for xml): each candidate is tested for a lane
+// equal to it with the usual zero-lane test.
 typedef uintptr_t Word;
 const size_t kUnitsPerWord = sizeof(Word) / sizeof(wchar_t);
 const Word kLanes = Word(~Word(0)) / 0xFFFF, kHighBits = kLanes * 0x8000;
@@ -65,30 +65,27 @@ inline bool HasLane(Word units, Word unit) {
   const Word x = units ^ (unit * kLanes);
   return ((x - kLanes) & ~x & kHighBits) != 0;
 }
-inline bool HasEntityCharacter(Word units, uint64_t targets) {
+inline bool HasEntityCharacter(Word units, bool xml) {
   bool any =
       HasLane(units, L'&') | HasLane(units, L'<') | HasLane(units, L'>') | HasLane(units, L'"');
-  if (targets & (uint64_t(1) << L'\'')) any |= HasLane(units, L'\'');
+  if (xml) any |= HasLane(units, L'\'');
   return any;
 }
-const uint64_t kHtmlTargets = (uint64_t(1) << L'&') | (uint64_t(1) << L'<') |
-                              (uint64_t(1) << L'>') | (uint64_t(1) << L'"');
-const uint64_t kXmlTargets = kHtmlTargets | (uint64_t(1) << L'\'');
 
 // Appends the encoding to output (which may not be text), gathered in a buffer on the
 // stack so that a short text is one append. False, with output untouched, when no character
 // needs an entity.
 bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCount) {
   static const ReplacementTable xmlTable(kXmlEntities), htmlTable(kHtmlEntities);
-  const Replacement* rows = (entityCount == kXmlEntities ? xmlTable : htmlTable).rows;
+  const bool xml = entityCount == kXmlEntities;
+  const Replacement* rows = (xml ? xmlTable : htmlTable).rows;
   const size_t n = text.size();
   const wchar_t* in = text.data();
-  const uint64_t targets = entityCount == kXmlEntities ? kXmlTargets : kHtmlTargets;
   size_t first = 0;
   for (; first + kUnitsPerWord <= n; first += kUnitsPerWord) {
     Word units;
     __builtin_memcpy(&units, in + first, sizeof units);
-    if (HasEntityCharacter(units, targets)) break;
+    if (HasEntityCharacter(units, xml)) break;
   }
   while (first < n && !EntityOf(in[first], entityCount)) ++first;
   if (first == n) return false;
@@ -105,7 +102,7 @@ bool EncodeInto(const std::wstring& text, std::wstring& output, size_t entityCou
     if (i + kUnitsPerWord <= n) {
       Word units;
       __builtin_memcpy(&units, in + i, sizeof units);
-      if (!HasEntityCharacter(units, targets)) {
+      if (!HasEntityCharacter(units, xml)) {
         __builtin_memcpy(buffer + used, &units, sizeof units);
         used += kUnitsPerWord;
         i += kUnitsPerWord - 1;

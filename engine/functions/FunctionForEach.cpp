@@ -54,16 +54,8 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
 CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
   std::wstring text, inText;
   CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
-  // The loop variable: a quoted "value" names the parameter its object kept while the tree's
-  // structure stands, so its path is parsed (and any error found) only when it is needed.
-  CLoopTarget target(valuePath);
-  const bool quotedValue = m_pValue && m_pValue->type == PartQuoted;
-  CErrorText error;
-  CParam* kept = nullptr;
-  if (quotedValue && FindKeptParam(*this, m_pValue, context, kept))
-    target.Set(kept);
-  else
-    error = EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
+  CErrorText error =
+      EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (!error.IsNotEmpty())
     error = EvaluateParamPathArgument(*this, context, m_pIndexName, L"IndexName", false, text,
                                       indexNamePath);
@@ -104,20 +96,14 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   const CParamSnapshot visited(*found, order, descending);
   found = nullptr;
 
-  CLoopTarget indexName(indexNamePath), indexNumber(indexNumberPath), loopNumber(loopNumberPath);
+  CLoopTarget value(valuePath), indexName(indexNamePath), indexNumber(indexNumberPath),
+      loopNumber(loopNumberPath);
   const size_t start = output.size();
   int64_t pass = 1;
   for (size_t place = 0; place < visited.Count(); ++place) {
     visited.Prefetch(place);
     if (m_pValue) {
-      // A quoted path parsed before without error parses again without one.
-      if (kept && !target.IsCurrent()) {
-        EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
-        kept = nullptr;
-      }
-      CParam* param = target.Get(context);
-      if (quotedValue && param) KeepParam(*this, m_pValue, context, param);
-      if (param) param->CopyFrom(visited.Child(place));
+      if (CParam* param = value.Get(context)) param->CopyFrom(visited.Child(place));
     }
     if (m_pIndexName) {
       const std::wstring name = visited.Child(place).GetName();

@@ -12,13 +12,11 @@ CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path) {
 }
 
 CParam* CLoopTarget::Get(CProcessingContext& context) {
-  if (!m_Param || m_Edits != g_ParamStructureEdits) Set(FindOrCreateParam(context, m_Path));
+  if (!m_Param || m_Edits != g_ParamStructureEdits) {
+    m_Param = FindOrCreateParam(context, m_Path);
+    m_Edits = g_ParamStructureEdits;
+  }
   return m_Param;
-}
-
-void CLoopTarget::Set(CParam* param) {
-  m_Param = param;
-  m_Edits = g_ParamStructureEdits;
 }
 
 void CLoopTarget::SetNumber(CProcessingContext& context, int64_t value) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/ParamPath.h"
-#include "engine/Params.h"
 
 namespace NQuorvel {
 
@@ -22,10 +21,6 @@ class CLoopTarget {
 public:
   explicit CLoopTarget(const CParamPath& path) : m_Path(path) {}
   CParam* Get(CProcessingContext& context);
-  // A parameter the path is known to name now (found through a kept lookup).
-  void Set(CParam* param);
-  // Whether Get would give the parameter it gave last without a lookup.
-  bool IsCurrent() const { return m_Param && m_Edits == g_ParamStructureEdits; }
   // A number in decimal; 64 bits, so pass numbers never overflow.
   void SetNumber(CProcessingContext& context, int64_t value);
 
