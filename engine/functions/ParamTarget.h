@@ -16,7 +16,9 @@ class CProcessingContext;
 CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path);
 
 // A parameter a loop writes in every pass: found or created by its path at the first pass
-// and again after any edit that may have moved or deleted it (g_ParamStructureEdits).
+// and again after any edit that may have moved or deleted it (g_ParamStructureEdits),
+// including the walk's own creations: a path kept is one whose walk created nothing, so
+// walking it again would return the same parameter.
 class CLoopTarget {
 public:
   explicit CLoopTarget(const CParamPath& path) : m_Path(path) {}

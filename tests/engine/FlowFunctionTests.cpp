@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/Content.h"
+#include "engine/Params.h"
 #include "engine/ProcessingContext.h"
+#include "engine/TextUtils.h"
 #include "foundation/Text.h"
 
 using namespace NQuorvel;
@@ -128,3 +130,22 @@ TEST(FlowFunctions, FailingGateKeepsEveryChange) {
 }
 
 }  // namespace
+
+// Generated names come from one process-wide counter, so a loop target that creates fewer
+// sub-parameters than its passes ask for shifts the names of every later template. Each
+// loop below creates one new sub-parameter per pass that names a position past the end.
+TEST(FlowFunctions, PositionTargetsGenerateANamePerCreatedParameter) {
+  CParam probe;
+  const int32_t before = TextToInt(probe.AddChild()->GetName().substr(5));
+  TemplateRun loops(
+      L"<#for from:\"1\" to:\"3\" value:\"L.#2\" do:\"\"#>"
+      L"<#set param:\"k\" to:\"\"#><#while what:k isnot:\"xx\" loopnumber:\"M.#9\""
+      L" do:(set param:\"k\" to:(#>x<#use param:\"k\"#><#))#>");
+  EXPECT_EQ(loops.error, L"");
+  // L gets two (passes 1 and 2), M three (one per test of the condition).
+  TemplateRun later(
+      L"<#addsubparams param:\"n\" value:\"v\"#>"
+      L"<#foreach in:\"n\" indexname:\"i\" do:(use param:\"i\")#>");
+  EXPECT_EQ(later.error, L"");
+  EXPECT_EQ(later.output, L"Param" + IntToText(before + 6));
+}
