@@ -27,10 +27,8 @@ void AddArgError(CErrorText& error, UINT id, std::wstring_view arg,
 bool FindKeptParam(const CFunction& function, const CParsePart* argument,
                    CProcessingContext& context, CParam*& found) {
   const CFoundParam& slot = function.FoundParamSlot(argument);
-  if (slot.argument != argument || slot.root != &context.GetParams().GetRoot() ||
-      slot.edits != g_ParamStructureEdits)
-    return false;
-  found = slot.param;
+  if (slot.argument != argument || !slot.kept.Stands(&context.GetParams().GetRoot())) return false;
+  found = slot.kept.param;
   return true;
 }
 
@@ -38,9 +36,8 @@ void KeepParam(const CFunction& function, const CParsePart* argument,
                CProcessingContext& context, CParam* found) {
   CFoundParam& slot = function.FoundParamSlot(argument);
   slot.argument = argument;
-  slot.root = &context.GetParams().GetRoot();
-  slot.edits = g_ParamStructureEdits;
-  slot.param = found;
+  // The walk created nothing, so the count after it is the count it walked under.
+  slot.kept.Keep(found, &context.GetParams().GetRoot(), g_ParamStructureEdits);
 }
 
 // The parameter a qualifier names, without creating anything; null when there is none.
@@ -220,21 +217,40 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
   return error;
 }
 
-CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
-                                   const CParsePart* argument, const wchar_t* displayName,
-                                   std::wstring& text, CParam*& found) {
-  const bool quoted = argument && argument->type == PartQuoted;
-  if (quoted && FindKeptParam(function, argument, context, found)) {
-    text = argument->value;
+CErrorText EvaluatePathArgument(const CFunction& function, CProcessingContext& context,
+                                const CParsePart* argument, const wchar_t* displayName,
+                                CPathArgument& evaluated) {
+  evaluated.path.clear();
+  CParam* kept = nullptr;
+  if (argument && argument->type == PartQuoted && FindKeptParam(function, argument, context, kept)) {
+    evaluated.text = argument->value;
     return CErrorText();
   }
-  found = nullptr;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(function, context, argument, displayName, true, text, path);
-  if (error.IsNotEmpty()) return error;
-  context.GetParams().Find(path, found, false);
+  return EvaluateParamPathArgument(function, context, argument, displayName, true, evaluated.text,
+                                   evaluated.path);
+}
+
+CParam* FindPathArgumentParam(const CFunction& function, CProcessingContext& context,
+                              const CParsePart* argument, CPathArgument& evaluated) {
+  const bool quoted = argument->type == PartQuoted;
+  CParam* found = nullptr;
+  if (quoted && FindKeptParam(function, argument, context, found)) return found;
+  // A quoted text parsed without error when its lookup was kept, and parses the same now.
+  if (evaluated.path.empty() &&
+      ParseQualifier(evaluated.text, argument->position, argument->name, evaluated.path)
+          .IsNotEmpty())
+    return nullptr;
+  context.GetParams().Find(evaluated.path, found, false);
   if (quoted && found) KeepParam(function, argument, context, found);
+  return found;
+}
+
+CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
+                                   const CParsePart* argument, const wchar_t* displayName,
+                                   CPathArgument& evaluated, CParam*& found) {
+  found = nullptr;
+  CErrorText error = EvaluatePathArgument(function, context, argument, displayName, evaluated);
+  if (!error.IsNotEmpty()) found = FindPathArgumentParam(function, context, argument, evaluated);
   return error;
 }
 

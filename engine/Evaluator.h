@@ -52,13 +52,26 @@ CErrorText EvaluateParamPathArgument(const CFunction& function, CProcessingConte
                                      const CParsePart* argument, const wchar_t* displayName,
                                      bool required, std::wstring& text, CParamPath& path);
 
-// EvaluateParamPathArgument (required) and the parameter the path names, without creating
-// anything (null when there is none). A quoted argument names the same path at every
-// evaluation: what it found is kept with the function's object while the tree's structure
-// stands, as for qualifiers, and text is then the argument's value.
+// A required path argument whose parameter is looked up without creating anything, in two
+// steps, so that what is evaluated between them counts (foreach's "orderby" may edit the
+// tree). A quoted argument names the same path at every evaluation: what it found is kept
+// with the function's object (CFoundParam) and serves while it stands.
+struct CPathArgument {
+  std::wstring text;  // the evaluated text
+  CParamPath path;    // empty while a kept lookup made parsing needless
+};
+// Step one: the argument's text and path (EvaluateParamPathArgument), the path only where
+// no kept lookup stands.
+CErrorText EvaluatePathArgument(const CFunction& function, CProcessingContext& context,
+                                const CParsePart* argument, const wchar_t* displayName,
+                                CPathArgument& evaluated);
+// Step two: the parameter of the path now; null when there is none.
+CParam* FindPathArgumentParam(const CFunction& function, CProcessingContext& context,
+                              const CParsePart* argument, CPathArgument& evaluated);
+// Both steps at once.
 CErrorText FindParamOfPathArgument(const CFunction& function, CProcessingContext& context,
                                    const CParsePart* argument, const wchar_t* displayName,
-                                   std::wstring& text, CParam*& found);
+                                   CPathArgument& evaluated, CParam*& found);
 
 // An argument into a parameter: a bare qualifier gives a copy of the parameter it names
 // with its whole subtree; other values give a parameter with that value alone.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ErrorText.h"
+#include "engine/ParamEdits.h"
 #include "engine/ParsePart.h"
 
 namespace NQuorvel {
@@ -16,14 +17,11 @@ namespace NQuorvel {
 class CParam;
 class CProcessingContext;
 
-// The parameter a qualifier argument found at the object's last evaluation, with the
-// structure count it was found under (g_ParamStructureEdits, engine/Params.h) and the root
-// of the tree it was found in: while both are the same, the qualifier finds it again.
+// The parameter a qualifier argument (or a quoted path) found at the object's last
+// evaluation; while it stands, the argument finds it again.
 struct CFoundParam {
   const CParsePart* argument = nullptr;
-  const CParam* root = nullptr;
-  uint64_t edits = 0;
-  CParam* param = nullptr;
+  CKeptParam kept;
 };
 
 // SetArgument answers.

@@ -2,14 +2,8 @@
 
 namespace NQuorvel {
 
-size_t g_PendingParamSnapshots = 0;
-
-void NoteParamEdit(const CParam* param, bool removes) { CParamSnapshot::NoteEdit(param, removes); }
-
 CParamSnapshot* CParamSnapshot::s_Innermost = nullptr;
 bool CParamSnapshot::s_Copying = false;
-uint64_t g_ParamSnapshotSerial = 0;
-CQuietParamEdit g_QuietParamEdit;
 
 CParamSnapshot::CParamSnapshot(const CParam& source, ESortOrder order, bool descending)
     : m_Source(&source),
@@ -77,7 +71,7 @@ void CParamSnapshot::CopyOrFail() {
   --g_PendingParamSnapshots;
 }
 
-void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
+void CParamSnapshot::NoteEdit(CParam* param, bool removes) {
   if (s_Copying) return;
   bool touched = false;
   for (CParamSnapshot* snapshot = s_Innermost; snapshot && g_PendingParamSnapshots;
@@ -87,8 +81,11 @@ void CParamSnapshot::NoteEdit(const CParam* param, bool removes) {
       touched = true;
     }
   }
-  if (!touched)
-    g_QuietParamEdit = {param, removes, g_ParamStructureEdits, g_ParamSnapshotSerial};
+  if (!touched) {
+    g_QuietParamEdit.kept.Keep(param, nullptr, g_ParamStructureEdits);
+    g_QuietParamEdit.removes = removes;
+    g_QuietParamEdit.serial = g_ParamSnapshotSerial;
+  }
 }
 
 }  // namespace NQuorvel

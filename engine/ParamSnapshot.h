@@ -55,8 +55,8 @@ public:
     if (place + 4 < m_Children.size()) __builtin_prefetch(m_Children[place + 4]->GetValue().data());
   }
 
-  // What NoteParamEdit does (engine/Params.h).
-  static void NoteEdit(const CParam* param, bool removes);
+  // What NoteParamEdit does (engine/ParamEdits.h).
+  static void NoteEdit(CParam* param, bool removes);
 
 private:
   bool Touches(const CParam* param, bool removes) const;

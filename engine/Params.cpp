@@ -11,8 +11,6 @@
 
 namespace NQuorvel {
 
-uint64_t g_ParamStructureEdits = 0;
-
 namespace {
 
 // The one counter of generated names for the whole process; never reset, advanced only by
@@ -308,19 +306,19 @@ void CParam::operator delete(void* block, size_t size) {
 }
 
 CParam::~CParam() {
-  BeforeEdit(true);
-  if (m_Parent || m_Children) ++g_ParamStructureEdits;
+  // A detached leaf holds nothing a qualifier finds or a snapshot lists but itself.
+  BeginEdit(m_Parent || m_Children ? ParamEditRemoval : ParamEditValue);
   if (m_Parent) {
     m_Parent->RemoveChild(this);
     m_Parent = nullptr;
   }
-  ClearChildren();
+  DropChildren();
   ReleaseName(NameBlock());
   SetName(nullptr, 0);
 }
 
 void CParam::SetValue(int32_t value) {
-  BeforeEdit(false);
+  BeginEdit(ParamEditValue);
   m_Value = IntToText(value);
 }
 
@@ -538,8 +536,7 @@ int32_t CParam::FreeGeneratedNumber() const {
 }
 
 CParam* CParam::InsertNewChild(size_t place, CNameBlock* name, int32_t number) {
-  BeforeEdit(false);
-  ++g_ParamStructureEdits;
+  BeginEdit(ParamEditStructure);
   const int32_t count = GetChildCount();
   EnsureCapacity(count + 1);
   CParam* child = new CParam;
@@ -801,10 +798,9 @@ std::vector<CParam*> CParam::SortedChildren(ESortOrder order, bool descending) c
 }
 
 void CParam::SortChildren(ESortOrder order, bool descending) {
-  BeforeEdit(false);
+  if (!GetChildCount()) return;
+  BeginEdit(ParamEditStructure);
   const std::vector<CParam*> sorted = SortedChildren(order, descending);
-  if (sorted.empty()) return;
-  ++g_ParamStructureEdits;
   CParam** items = m_Children->Items();
   for (size_t i = 0; i < sorted.size(); ++i) {
     items[i] = sorted[i];
@@ -813,7 +809,6 @@ void CParam::SortChildren(ESortOrder order, bool descending) {
 }
 
 void CParam::DeleteTree(CParam* root) {
-  ++g_ParamStructureEdits;
   std::vector<CParam*> pending(1, root);
   while (!pending.empty()) {
     CParam* param = pending.back();
@@ -830,10 +825,14 @@ void CParam::DeleteTree(CParam* root) {
 }
 
 void CParam::ClearChildren() {
-  BeforeEdit(true);
+  if (!m_Children) return;
+  BeginEdit(ParamEditRemoval);
+  DropChildren();
+}
+
+void CParam::DropChildren() {
   CChildList* list = m_Children;
   if (!list) return;
-  ++g_ParamStructureEdits;
   m_Children = nullptr;
   CParam** items = list->Items();
   for (int32_t i = 0; i < list->count; ++i) {
@@ -849,14 +848,14 @@ void CParam::ClearChildren() {
 }
 
 void CParam::Clear() {
-  BeforeEdit(true);
   ClearChildren();
+  BeginEdit(ParamEditValue);
   m_Value.clear();
 }
 
 void CParam::CopySubtreeFrom(const CParam& source) {
   if (source.GetChildCount() == 0) {  // a single value, as loops copy it once per pass
-    ClearChildren();
+    DropChildren();
     m_Value = source.m_Value;
     return;
   }
@@ -871,10 +870,9 @@ void CParam::CopySubtreeFrom(const CParam& source) {
     to->m_Value = from->m_Value;
     const CChildList* fromList = from->m_Children;
     if (from->GetChildCount() == 0) {
-      to->ClearChildren();
+      to->DropChildren();
       continue;
     }
-    ++g_ParamStructureEdits;  // children renamed, added or deleted
     if (CChildList* old = to->m_Children) {
       // Children beyond the source's count go; the rest are reused.
       CParam** items = old->Items();
@@ -912,7 +910,7 @@ void CParam::CopySubtreeFrom(const CParam& source) {
       if (fromChild->GetChildCount()) {
         pending.emplace_back(fromChild, toChild);
       } else {
-        toChild->ClearChildren();
+        toChild->DropChildren();
         toChild->m_Value = fromChild->m_Value;
       }
     }
@@ -931,11 +929,11 @@ bool CParam::OverlapsWith(const CParam& other) const {
 void CParam::CopyFrom(const CParam& source) {
   if (!m_Children && !source.m_Children) {
     // Leaf to leaf, as a loop variable takes each item: neither can hold the other.
-    BeforeEdit(false);
+    BeginEdit(ParamEditValue);
     if (&source != this) m_Value = source.m_Value;
     return;
   }
-  BeforeEdit(true);
+  BeginEdit(ParamEditRemoval);
   if (!OverlapsWith(source)) {
     CopySubtreeFrom(source);
     return;
@@ -946,7 +944,6 @@ void CParam::CopyFrom(const CParam& source) {
   Clear();
   m_Value.swap(copy.m_Value);
   std::swap(m_Children, copy.m_Children);
-  ++g_ParamStructureEdits;
   if (m_Children) {
     CParam** items = m_Children->Items();
     for (int32_t i = 0; i < m_Children->count; ++i) items[i]->m_Parent = this;

@@ -25,35 +25,13 @@
 #include <vector>
 
 #include "engine/BlockPool.h"
+#include "engine/ParamEdits.h"
 #include "engine/ParamPath.h"
 
 namespace NQuorvel {
 
 enum ESortOrder { SortOrderNumber = 0, SortOrderName = 1, SortOrderValue = 2 };
 
-class CParam;
-// Loop snapshots that still share the live tree (engine/ParamSnapshot.h); while there are
-// any, every edit of a parameter calls NoteParamEdit first, so that a snapshot the edit
-// would change can copy what it lists. removes: the edit deletes the parameter's subtree or
-// the parameter itself.
-extern size_t g_PendingParamSnapshots;
-void NoteParamEdit(const CParam* param, bool removes);
-// The last edit that NoteParamEdit found to touch no snapshot. An edit of the same parameter
-// deleting no more touches none either while no parameter moved (g_ParamStructureEdits) and
-// no snapshot was taken or copied (g_ParamSnapshotSerial), so a loop that sets its variable
-// asks once, not in every pass.
-struct CQuietParamEdit {
-  const CParam* param = nullptr;
-  bool removes = false;
-  uint64_t edits = 0;
-  uint64_t serial = 0;
-};
-extern CQuietParamEdit g_QuietParamEdit;
-extern uint64_t g_ParamSnapshotSerial;
-// Counts the edits that can change what a qualifier finds: a parameter added, deleted,
-// renamed or moved (values do not count). A parameter found under one count is what the
-// same qualifier finds, and is alive, as long as the count has not changed.
-extern uint64_t g_ParamStructureEdits;
 
 class CParam {
 public:
@@ -71,12 +49,12 @@ public:
 
   const std::wstring& GetValue() const { return m_Value; }
   void SetValue(const std::wstring& value) {
-    BeforeEdit(false);
+    BeginEdit(ParamEditValue);
     m_Value = value;
   }
   // Takes over the text's buffer.
   void SetValue(std::wstring&& value) {
-    BeforeEdit(false);
+    BeginEdit(ParamEditValue);
     m_Value = std::move(value);
   }
   void SetValue(int32_t value);
@@ -152,13 +130,19 @@ public:
   void GenerateName(std::wstring& name, std::wstring& lcname) const;
 
 private:
-  void BeforeEdit(bool removes) const {
+  // The first step of every edit (engine/ParamEdits.h): tells the waiting loop snapshots,
+  // then advances the structure count for a structure edit or a removal. Nothing between
+  // the step and the edit looks a parameter up, so an edit made of several changes (a
+  // subtree copied over another) takes one step for all of them.
+  void BeginEdit(EParamEdit kind) {
+    const bool removes = kind == ParamEditRemoval;
     if (g_PendingParamSnapshots && !IsQuietEdit(removes)) NoteParamEdit(this, removes);
+    if (kind != ParamEditValue) ++g_ParamStructureEdits;
   }
   bool IsQuietEdit(bool removes) const {
     const CQuietParamEdit& quiet = g_QuietParamEdit;
-    return quiet.param == this && (quiet.removes || !removes) &&
-           quiet.edits == g_ParamStructureEdits && quiet.serial == g_ParamSnapshotSerial;
+    return quiet.kept.param == this && (quiet.removes || !removes) &&
+           quiet.kept.edits == g_ParamStructureEdits && quiet.serial == g_ParamSnapshotSerial;
   }
   // A name other than a generated one; shared by every parameter of that name, never changed.
   struct CNameBlock;
@@ -185,6 +169,9 @@ private:
     CParam** Table() { return HasIndex() ? Index().table : nullptr; }
   };
 
+  // ClearChildren without the edit step: for the destructor, and for CopySubtreeFrom within
+  // its caller's step.
+  void DropChildren();
   // Used only by the destructor: takes the child out of the list and the index and
   // renumbers the children after it; deletes nothing.
   void RemoveChild(CParam* child);
@@ -202,7 +189,9 @@ private:
   void EnsureCapacity(int32_t count);
   void IndexChild(CParam* child);
   void RebuildIndex(uint32_t slots);
-  // Makes value and subtree a copy of the source's, which must not overlap this one.
+  // Makes value and subtree a copy of the source's, which must not overlap this one. Takes no
+  // edit step of its own: the caller's removal step on this parameter covers the subtree
+  // (a fresh detached parameter needs none).
   void CopySubtreeFrom(const CParam& source);
   // The blocks of all names, so that equal names share one.
   struct CNameTable;
@@ -218,7 +207,8 @@ private:
   static void* AllocateList(int32_t capacity);
   static void FreeList(CChildList* list);
   static void FreeChildList(CChildList* list);
-  // Deletes the parameter and its subtree without touching its parent.
+  // Deletes the parameter and its subtree without touching its parent; within the removal
+  // step of the parameter that held it.
   static void DeleteTree(CParam* root);
 
   // m_Place holds the index and this flag, set when m_Name is the number of a name block.

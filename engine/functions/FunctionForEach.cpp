@@ -52,8 +52,9 @@ CErrorText CFunctionForEach::Execute(CProcessingContext& context, std::wstring& 
 }
 
 CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
-  std::wstring text, inText;
-  CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath, inPath;
+  std::wstring text;
+  CParamPath valuePath, indexNamePath, indexNumberPath, loopNumberPath;
+  CPathArgument in;
   CErrorText error =
       EvaluateParamPathArgument(*this, context, m_pValue, L"Value", false, text, valuePath);
   if (!error.IsNotEmpty())
@@ -65,28 +66,16 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
   if (!error.IsNotEmpty())
     error = EvaluateParamPathArgument(*this, context, m_pLoopNumber, L"LoopNr", false, text,
                                       loopNumberPath);
-  // A quoted "in" is found at once through what its object kept (evaluating it changes
-  // nothing); found again should "orderby" have changed the tree's structure.
-  CParam* found = nullptr;
-  const bool quotedIn = m_pIn && m_pIn->type == PartQuoted;
-  if (!error.IsNotEmpty()) {
-    if (quotedIn) error = FindParamOfPathArgument(*this, context, m_pIn, L"In", inText, found);
-    else error = EvaluateParamPathArgument(*this, context, m_pIn, L"In", true, inText, inPath);
-  }
-  const uint64_t editsBeforeOrder = g_ParamStructureEdits;
+  if (!error.IsNotEmpty()) error = EvaluatePathArgument(*this, context, m_pIn, L"In", in);
   ESortOrder order = SortOrderNumber;
   bool descending = false;
   if (!error.IsNotEmpty()) error = GetSortOrder(context, order, descending);
   if (error.IsNotEmpty()) return error;
-
-  if (quotedIn && editsBeforeOrder != g_ParamStructureEdits)
-    error = FindParamOfPathArgument(*this, context, m_pIn, L"In", inText, found);
-  else if (!quotedIn)
-    context.GetParams().Find(inPath, found, false);
-  if (error.IsNotEmpty()) return error;
+  // Looked up after "orderby", which may have edited the tree.
+  CParam* found = FindPathArgumentParam(*this, context, m_pIn, in);
   if (!found) {
     CText message(40116, L"");
-    message.ReplaceMany({{L"[PARAM]", inText}, {L"[ARG]", m_pIn->name}});
+    message.ReplaceMany({{L"[PARAM]", in.text}, {L"[ARG]", m_pIn->name}});
     FormatError(error, message.GetString(), m_pIn->position);
     return error;
   }

@@ -18,12 +18,12 @@ CErrorText CFunctionUse::Execute(CProcessingContext& context, std::wstring& outp
 }
 
 CErrorText CFunctionUse::ExecuteAppend(CProcessingContext& context, std::wstring& output) {
-  std::wstring qualifier;
+  CPathArgument qualifier;
   CParam* param = nullptr;
   CErrorText error = FindParamOfPathArgument(*this, context, m_pParam, L"Param", qualifier, param);
   if (error.IsNotEmpty()) return error;
   if (param) output += param->GetValue();
-  else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier, *m_pParam);
+  else if (!m_pSkipIfMissing) AddParamNotSetError(error, qualifier.text, *m_pParam);
   return error;
 }
 

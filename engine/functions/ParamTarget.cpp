@@ -11,15 +11,13 @@ CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path) {
   return param;
 }
 
-// The count is taken before the walk: a walk that created something (a position at or past
-// the end names another parameter next time) advanced it, so the next pass walks again, and
-// only a walk that found everything in place is kept.
 CParam* CLoopTarget::Get(CProcessingContext& context) {
-  if (!m_Param || m_Edits != g_ParamStructureEdits) {
-    m_Edits = g_ParamStructureEdits;
-    m_Param = FindOrCreateParam(context, m_Path);
+  const CParam* root = &context.GetParams().GetRoot();
+  if (!m_Kept.Stands(root)) {
+    const uint64_t before = g_ParamStructureEdits;
+    m_Kept.Keep(FindOrCreateParam(context, m_Path), root, before);
   }
-  return m_Param;
+  return m_Kept.param;
 }
 
 void CLoopTarget::SetNumber(CProcessingContext& context, int64_t value) {

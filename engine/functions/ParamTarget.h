@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ParamEdits.h"
 #include "engine/ParamPath.h"
 
 namespace NQuorvel {
@@ -16,9 +17,8 @@ class CProcessingContext;
 CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path);
 
 // A parameter a loop writes in every pass: found or created by its path at the first pass
-// and again after any edit that may have moved or deleted it (g_ParamStructureEdits),
-// including the walk's own creations: a path kept is one whose walk created nothing, so
-// walking it again would return the same parameter.
+// and again while the kept one does not stand (engine/ParamEdits.h), which includes the
+// pass after a walk that created something.
 class CLoopTarget {
 public:
   explicit CLoopTarget(const CParamPath& path) : m_Path(path) {}
@@ -28,8 +28,7 @@ public:
 
 private:
   const CParamPath& m_Path;
-  CParam* m_Param = nullptr;
-  uint64_t m_Edits = 0;
+  CKeptParam m_Kept;
 };
 
 }  // namespace NQuorvel
