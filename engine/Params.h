@@ -32,7 +32,6 @@ namespace NQuorvel {
 
 enum ESortOrder { SortOrderNumber = 0, SortOrderName = 1, SortOrderValue = 2 };
 
-
 class CParam {
 public:
   CParam();
@@ -184,11 +183,16 @@ private:
   CParam* Lookup(const CLookupKey& key) const;
   bool Matches(const CLookupKey& key) const;
   uint32_t NameHash() const;
+  // Where a child's search in its parent's name index starts (engine/ProbeTable.h).
+  static uint32_t IndexHome(const CParam* child) { return child->NameHash(); }
   // The lower-case name; a generated one is written to the buffer, which must hold 16 units.
   std::wstring_view LowerName(wchar_t* buffer) const;
   void EnsureCapacity(int32_t count);
   void IndexChild(CParam* child);
   void RebuildIndex(uint32_t slots);
+  // SortedChildren's two orders, ascending, of a list of at least two children.
+  static void SortByName(std::vector<CParam*>& sorted);
+  static void SortByValue(std::vector<CParam*>& sorted);
   // Makes value and subtree a copy of the source's, which must not overlap this one. Takes no
   // edit step of its own: the caller's removal step on this parameter covers the subtree
   // (a fresh detached parameter needs none).
