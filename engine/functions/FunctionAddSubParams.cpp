@@ -2,6 +2,8 @@
 
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
+#include "engine/functions/ParamTarget.h"
 #include "engine/ProcessingContext.h"
 
 namespace NQuorvel {
@@ -14,10 +16,8 @@ int CFunctionAddSubParams::SetArgument(const std::wstring& lcName, const CParseP
 
 CErrorText CFunctionAddSubParams::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   CParam value;
   if (m_Values.empty())
@@ -28,8 +28,8 @@ CErrorText CFunctionAddSubParams::Execute(CProcessingContext& context, std::wstr
   for (const CParsePartHandle& part : m_Values) {
     error = EvaluateArgumentToParam(*this, part.Get(), L"Value", context, value, false);
     if (error.IsNotEmpty()) return error;
-    CParam* target = nullptr;
-    if (context.GetParams().Find(path, target, true)) target->AddChild()->CopyFrom(value);
+    if (CParam* target = FindOrCreateParam(context, param.path))
+      target->AddChild()->CopyFrom(value);
   }
   return error;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Evaluator.h"
+#include "engine/ParamWalk.h"
 #include "engine/Params.h"
 #include "engine/TextUtils.h"
 #include "engine/functions/FunctionParamLookup.h"
@@ -21,10 +22,8 @@ int CFunctionFindSubParam::SetArgument(const std::wstring& lcName, const CParseP
 
 CErrorText CFunctionFindSubParam::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   std::wstring value;
   error = EvaluateArgument(*this, m_pValue, L"Value", context, value, false);
@@ -41,12 +40,9 @@ CErrorText CFunctionFindSubParam::Execute(CProcessingContext& context, std::wstr
       return error;
     }
   }
-  const CParam* param = LookUpParam(context, path);
-  if (!param) {
-    AddParamNotSetError(error, qualifier, *m_pParam);
-    return error;
-  }
-  Search(*param, value, byPosition, output);
+  CParam* found = nullptr;
+  error = FindParamOrFail(context, param, *m_pParam, found);
+  if (found) Search(*found, value, byPosition, output);
   return error;
 }
 
@@ -69,32 +65,18 @@ bool CFunctionFindSubParam::Search(const CParam& param, const std::wstring& valu
     return true;
   }
   if (!m_pRecurse) return false;
-  // Each frame is a parameter whose direct sub-parameters were compared without a match,
-  // and the place of its next sub-parameter to search below.
-  struct Frame {
-    const CParam* param;
-    int32_t next;
-  };
-  std::vector<Frame> stack(1, Frame{&param, 0});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next >= top.param->GetChildCount()) {
-      stack.pop_back();
-      continue;
-    }
-    const CParam* child = top.param->GetChildAt(top.next++);
-    hit = FindDirectMatch(*child, value);
-    if (hit >= 0) {
-      for (size_t i = 1; i < stack.size(); ++i) {
-        found += KeyText(stack[i].param->GetKey(), byPosition);
-        found += L'.';
-      }
-      found += KeyText(child->GetKey(), byPosition);
+  // Depth first: the path is the keys of the parameters on the way to the one whose direct
+  // sub-parameter matched, then that sub-parameter's.
+  CParamWalk walk(param);
+  while (const CParam* below = walk.Next()) {
+    hit = FindDirectMatch(*below, value);
+    if (hit < 0) continue;
+    for (size_t level = 1; level <= walk.Level(); ++level) {
+      found += KeyText(walk.Ancestor(level).GetKey(), byPosition);
       found += L'.';
-      found += KeyText(child->GetChildAt(hit)->GetKey(), byPosition);
-      return true;
     }
-    stack.push_back(Frame{child, 0});
+    found += KeyText(below->GetChildAt(hit)->GetKey(), byPosition);
+    return true;
   }
   return false;
 }

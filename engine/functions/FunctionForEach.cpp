@@ -98,11 +98,13 @@ CErrorText CFunctionForEach::ExecuteAppend(CProcessingContext& context, std::wst
       const std::wstring name = visited.Child(place).GetName();
       if (CParam* param = indexName.Get(context)) param->SetValue(name);
     }
-    if (m_pIndexNumber) indexNumber.SetNumber(context, int64_t(visited.Child(place).GetIndex()) + 1);
+    if (m_pIndexNumber)
+      indexNumber.SetNumber(context, int64_t(visited.Child(place).GetIndex()) + 1);
     if (m_pLoopNumber) loopNumber.SetNumber(context, pass);
     error = AppendArgumentText(*this, m_pDo, L"Do", context, output);
     if (error.IsNotEmpty()) return error;
-    if (place + 1 == kPassesBeforeReserve) ReserveForPasses(output, start, place + 1, visited.Count());
+    if (place + 1 == kPassesBeforeReserve)
+      ReserveForPasses(output, start, place + 1, visited.Count());
     ++pass;
   }
   return error;

@@ -18,10 +18,9 @@ int CFunctionJoin::SetArgument(const std::wstring& lcName, const CParsePartHandl
 
 CErrorText CFunctionJoin::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier, with;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  std::wstring with;
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pWith, L"With", context, with, false);
   if (error.IsNotEmpty()) return error;
@@ -29,12 +28,10 @@ CErrorText CFunctionJoin::Execute(CProcessingContext& context, std::wstring& out
   bool descending = false;
   error = GetSortOrder(context, order, descending);
   if (error.IsNotEmpty()) return error;
-  const CParam* param = LookUpParam(context, path);
-  if (!param) {
-    AddParamNotSetError(error, qualifier, *m_pParam);
-    return error;
-  }
-  for (const CParam* child : param->SortedChildren(order, descending)) {
+  CParam* found = nullptr;
+  error = FindParamOrFail(context, param, *m_pParam, found);
+  if (!found) return error;
+  for (const CParam* child : found->SortedChildren(order, descending)) {
     if (!output.empty()) output += with;
     output += child->GetValue();
   }

@@ -1,4 +1,4 @@
-// Helpers shared by the functions that read a parameter named by their "param" argument.
+// Helpers shared by the functions that work on a parameter named by their "param" argument.
 #pragma once
 
 #include <string>
@@ -11,6 +11,24 @@ namespace NQuorvel {
 
 class CParam;
 class CProcessingContext;
+
+class CFunction;
+
+// A "param" argument as evaluated: the qualifier's text and its path.
+struct CParamQualifier {
+  std::wstring text;
+  CParamPath path;
+};
+
+// Evaluates the required "param" argument ("Param" in messages) and parses it.
+CErrorText EvaluateParamArgument(const CFunction& function, CProcessingContext& context,
+                                 const CParsePart* argument, CParamQualifier& param);
+
+// The parameter of the qualifier, without creating anything; when it is missing, null and
+// message 40116 for the argument (AddParamNotSetError). Looked up only after the last
+// argument evaluation, as LookUpParam.
+CErrorText FindParamOrFail(CProcessingContext& context, const CParamQualifier& param,
+                           const CParsePart& argument, CParam*& found);
 
 // The parameter of a path in the context's tree, without creating anything; null when
 // missing. Callers look it up only after their last argument evaluation, since an

@@ -2,6 +2,8 @@
 
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
+#include "engine/functions/ParamTarget.h"
 #include "engine/ProcessingContext.h"
 
 namespace NQuorvel {
@@ -14,10 +16,8 @@ int CFunctionSet::SetArgument(const std::wstring& lcName, const CParsePartHandle
 
 CErrorText CFunctionSet::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   // The new contents are taken into a detached parameter first: "to" may name the target
   // or a part of it, and an error in it must leave the tree as it was.
@@ -26,8 +26,7 @@ CErrorText CFunctionSet::Execute(CProcessingContext& context, std::wstring& outp
     error = EvaluateArgumentToParam(*this, m_pTo, L"To", context, value, false);
     if (error.IsNotEmpty()) return error;
   }
-  CParam* target = nullptr;
-  if (context.GetParams().Find(path, target, true)) target->CopyFrom(value);
+  if (CParam* target = FindOrCreateParam(context, param.path)) target->CopyFrom(value);
   return error;
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
+#include "engine/functions/ParamTarget.h"
 #include "engine/ProcessingContext.h"
 
 namespace NQuorvel {
@@ -17,10 +19,8 @@ int CFunctionSetSubParams::SetArgument(const std::wstring& lcName, const CParseP
 
 CErrorText CFunctionSetSubParams::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   // Every value is taken into a detached parameter before the old sub-parameters go, so a
   // value may name one of them, and an error changes nothing.
@@ -31,8 +31,8 @@ CErrorText CFunctionSetSubParams::Execute(CProcessingContext& context, std::wstr
     error = EvaluateArgumentToParam(*this, part.Get(), L"To", context, *values.back(), false);
     if (error.IsNotEmpty()) return error;
   }
-  CParam* target = nullptr;
-  if (!context.GetParams().Find(path, target, true)) return error;
+  CParam* target = FindOrCreateParam(context, param.path);
+  if (!target) return error;
   target->ClearChildren();
   for (std::unique_ptr<CParam>& value : values) {
     target->AddChild()->CopyFrom(*value);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Evaluator.h"
+#include "engine/ParamWalk.h"
 #include "engine/Params.h"
 #include "engine/functions/FunctionParamLookup.h"
 
@@ -18,37 +19,21 @@ int CFunctionSortSubParams::SetArgument(const std::wstring& lcName, const CParse
 
 CErrorText CFunctionSortSubParams::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   ESortOrder order = SortOrderValue;
   bool descending = false;
   error = GetSortOrder(context, order, descending);
   if (error.IsNotEmpty()) return error;
-  CParam* param = LookUpParam(context, path);
-  if (!param) {
-    AddParamNotSetError(error, qualifier, *m_pParam);
-    return error;
-  }
-  if (!m_pRecurse) {
-    param->SortChildren(order, descending);
-    return error;
-  }
-  // Every parameter of the subtree sorts its own sub-parameters; each sort is independent
-  // of the others, so a plain stack (no recursion) visits them in any order.
-  std::vector<CParam*> pending(1, param);
-  while (!pending.empty()) {
-    CParam* current = pending.back();
-    pending.pop_back();
-    current->SortChildren(order, descending);
-    const int32_t count = current->GetChildCount();
-    for (int32_t i = count - 1; i >= 0; --i) {
-      CParam* child = current->GetChildAt(i, false);
-      if (child->GetChildCount() > 0) pending.push_back(child);
-    }
-  }
+  CParam* found = nullptr;
+  error = FindParamOrFail(context, param, *m_pParam, found);
+  if (!found) return error;
+  found->SortChildren(order, descending);
+  if (!m_pRecurse) return error;
+  // Every parameter of the subtree sorts its own sub-parameters as the walk gives it.
+  CParamEditWalk walk(*found);
+  while (CParam* below = walk.Next()) below->SortChildren(order, descending);
   return error;
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
+#include "engine/functions/ParamTarget.h"
 #include "engine/ProcessingContext.h"
 #include "engine/TextUtils.h"
 
@@ -19,10 +21,9 @@ int CFunctionSplit::SetArgument(const std::wstring& lcName, const CParsePartHand
 
 CErrorText CFunctionSplit::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier, what, on;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  std::wstring what, on;
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
   error = EvaluateArgument(*this, m_pWhat, L"What", context, what, false);
   if (error.IsNotEmpty()) return error;
@@ -32,8 +33,8 @@ CErrorText CFunctionSplit::Execute(CProcessingContext& context, std::wstring& ou
       m_pCaseSensitive ? SplitText(what, on) : SplitTextNoCase(what, on);
   what.clear();
   // The tree changes only now, after every argument was evaluated.
-  CParam* target = nullptr;
-  if (!context.GetParams().Find(path, target, true)) return error;
+  CParam* target = FindOrCreateParam(context, param.path);
+  if (!target) return error;
   target->ClearChildren();
   while (!pieces.empty()) {
     target->AddChild()->SetValue(pieces.front());

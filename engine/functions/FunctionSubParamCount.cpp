@@ -14,13 +14,12 @@ int CFunctionSubParamCount::SetArgument(const std::wstring& lcName, const CParse
 
 CErrorText CFunctionSubParamCount::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
-  if (const CParam* param = LookUpParam(context, path)) output = IntToText(param->GetChildCount());
-  else AddParamNotSetError(error, qualifier, *m_pParam);
+  CParam* found = nullptr;
+  error = FindParamOrFail(context, param, *m_pParam, found);
+  if (found) output = IntToText(found->GetChildCount());
   return error;
 }
 

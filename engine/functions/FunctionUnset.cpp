@@ -2,6 +2,7 @@
 
 #include "engine/Evaluator.h"
 #include "engine/Params.h"
+#include "engine/functions/FunctionParamLookup.h"
 #include "engine/ProcessingContext.h"
 
 namespace NQuorvel {
@@ -13,11 +14,9 @@ int CFunctionUnset::SetArgument(const std::wstring& lcName, const CParsePartHand
 
 CErrorText CFunctionUnset::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
-  if (!error.IsNotEmpty()) context.GetParams().Unset(path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
+  if (!error.IsNotEmpty()) context.GetParams().Unset(param.path);
   return error;
 }
 

@@ -13,12 +13,10 @@ int CFunctionUnsetSubParams::SetArgument(const std::wstring& lcName, const CPars
 
 CErrorText CFunctionUnsetSubParams::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
-  if (CParam* param = LookUpParam(context, path)) param->ClearChildren();
+  if (CParam* found = LookUpParam(context, param.path)) found->ClearChildren();
   return error;
 }
 

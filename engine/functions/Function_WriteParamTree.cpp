@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Evaluator.h"
+#include "engine/ParamWalk.h"
 #include "engine/Params.h"
 #include "engine/TextUtils.h"
 #include "engine/functions/FunctionParamLookup.h"
@@ -38,22 +39,11 @@ void AppendLine(const CParam& param, size_t level, std::wstring& output) {
 
 // The dump of a parameter and its subtree, depth first, lines joined by CR LF.
 void WriteTree(const CParam& param, std::wstring& output) {
-  struct Frame {
-    const CParam* param;
-    int32_t next;  // the place of the next sub-parameter to write
-  };
   AppendLine(param, 0, output);
-  std::vector<Frame> stack(1, Frame{&param, 0});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next >= top.param->GetChildCount()) {
-      stack.pop_back();
-      continue;
-    }
-    const CParam* child = top.param->GetChildAt(top.next++);
+  CParamWalk walk(param);
+  while (const CParam* below = walk.Next()) {
     output += L"\r\n";
-    AppendLine(*child, stack.size(), output);
-    stack.push_back(Frame{child, 0});
+    AppendLine(*below, walk.Level(), output);
   }
 }
 
@@ -67,13 +57,11 @@ int CFunction_WriteParamTree::SetArgument(const std::wstring& lcName,
 
 CErrorText CFunction_WriteParamTree::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
-  std::wstring qualifier;
-  CParamPath path;
-  CErrorText error =
-      EvaluateParamPathArgument(*this, context, m_pParam, L"Param", true, qualifier, path);
+  CParamQualifier param;
+  CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
   if (error.IsNotEmpty()) return error;
-  if (const CParam* param = LookUpParam(context, path)) WriteTree(*param, output);
-  else output = qualifier + L" not set";
+  if (const CParam* found = LookUpParam(context, param.path)) WriteTree(*found, output);
+  else output = param.text + L" not set";
   return error;
 }
 
