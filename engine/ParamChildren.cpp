@@ -189,6 +189,20 @@ void CParam::RemoveChild(CParam* child) {
   }
 }
 
+int32_t CParam::FreeGeneratedNumber() const {
+  for (;;) {
+    // Wraps around instead of overflowing; a run would need 2^32 names to get there.
+    if (g_GeneratedNameCounter == INT32_MAX) {
+      g_GeneratedNameCounter = INT32_MIN;
+      g_GeneratedNumbersMayRepeat = true;
+    } else {
+      ++g_GeneratedNameCounter;
+    }
+    if (!g_GeneratedNumbersMayRepeat || !Lookup(CLookupKey(g_GeneratedNameCounter)))
+      return g_GeneratedNameCounter;
+  }
+}
+
 CParam* CParam::AddGenerated(size_t place) {
   return InsertNewChild(place, nullptr, FreeGeneratedNumber());
 }

@@ -10,8 +10,6 @@
 
 namespace NQuorvel {
 
-namespace {
-
 // The one counter of generated names for the whole process; never reset, advanced only by
 // CParam::GenerateName. One thread, so no lock.
 int32_t g_GeneratedNameCounter = 0;
@@ -19,8 +17,6 @@ int32_t g_GeneratedNameCounter = 0;
 // is larger than every number a parameter holds (numbers only come from the counter, or are
 // copied from a parameter that has one), so no sibling can have it and none is searched.
 bool g_GeneratedNumbersMayRepeat = false;
-
-}  // namespace
 
 // "param" and the number in decimal, as the counter spells it, into a buffer of
 // kGeneratedNameMax units; returns the length.
@@ -176,16 +172,6 @@ void CParam::ReleaseName(CNameBlock* block) {
   ::operator delete(block);
 }
 
-void CParam::SetName(CNameBlock* block, int32_t number) {
-  if (block) {
-    m_Name = block->id;
-    m_Place |= kNamed;
-  } else {
-    m_Name = uint32_t(number);
-    m_Place &= ~kNamed;
-  }
-}
-
 CParamId CParam::GetKey() const {
   CParamId key;
   key.index = GetIndex();
@@ -234,20 +220,6 @@ void CParam::GenerateName(std::wstring& name, std::wstring& lcname) const {
   lcname.assign(buffer, FormatGeneratedName(FreeGeneratedNumber(), buffer));
   name = lcname;
   name[0] = L'P';
-}
-
-int32_t CParam::FreeGeneratedNumber() const {
-  for (;;) {
-    // Wraps around instead of overflowing; a run would need 2^32 names to get there.
-    if (g_GeneratedNameCounter == INT32_MAX) {
-      g_GeneratedNameCounter = INT32_MIN;
-      g_GeneratedNumbersMayRepeat = true;
-    } else {
-      ++g_GeneratedNameCounter;
-    }
-    if (!g_GeneratedNumbersMayRepeat || !Lookup(CLookupKey(g_GeneratedNameCounter)))
-      return g_GeneratedNameCounter;
-  }
 }
 
 }  // namespace NQuorvel

@@ -17,6 +17,10 @@ size_t FormatGeneratedName(int32_t number, wchar_t* buffer);
 bool ParseGeneratedName(std::wstring_view lcname, int32_t& number);
 // The hash of a name that is not of the generated form.
 uint32_t HashText(std::wstring_view text);
+// The counter of generated names and whether its numbers may be taken already
+// (engine/ParamNames.cpp).
+extern int32_t g_GeneratedNameCounter;
+extern bool g_GeneratedNumbersMayRepeat;
 
 // The longest lower-case generated name: "param-2147483648".
 const size_t kGeneratedNameMax = 16;
@@ -69,6 +73,16 @@ struct CParam::CLookupKey {
 
 inline CParam::CNameBlock* CParam::NameBlock() const {
   return (m_Place & kNamed) ? g_NameBlocks[m_Name] : nullptr;
+}
+
+inline void CParam::SetName(CNameBlock* block, int32_t number) {
+  if (block) {
+    m_Name = block->id;
+    m_Place |= kNamed;
+  } else {
+    m_Name = uint32_t(number);
+    m_Place &= ~kNamed;
+  }
 }
 
 }  // namespace NQuorvel

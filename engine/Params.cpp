@@ -29,16 +29,6 @@ static_assert(alignof(CParam) <= 8, "parameter blocks are aligned to 8");
 static_assert(sizeof(CParam) == 2 * sizeof(void*) + sizeof(std::wstring) + 8,
               "a parameter is its parent, children, value, name and place");
 
-void* CParam::operator new(size_t size) {
-  if (size == sizeof(CParam)) return CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Allocate();
-  return ::operator new(size);
-}
-
-void CParam::operator delete(void* block, size_t size) {
-  if (size == sizeof(CParam)) CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Free(block);
-  else ::operator delete(block);
-}
-
 CParam::~CParam() {
   // A detached leaf holds nothing a qualifier finds or a snapshot lists but itself.
   BeginEdit(m_Parent || m_Children ? ParamEditRemoval : ParamEditValue);

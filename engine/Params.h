@@ -43,8 +43,14 @@ public:
   ~CParam();
 
   // Parameters are many and small: each lives in a block of a pool (engine/BlockPool.h).
-  static void* operator new(size_t size);
-  static void operator delete(void* block, size_t size);
+  static void* operator new(size_t size) {
+    if (size == sizeof(CParam)) return CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Allocate();
+    return ::operator new(size);
+  }
+  static void operator delete(void* block, size_t size) {
+    if (size == sizeof(CParam)) CBlockPool<PooledSizeAlign8(sizeof(CParam))>::Free(block);
+    else ::operator delete(block);
+  }
 
   const std::wstring& GetValue() const { return m_Value; }
   void SetValue(const std::wstring& value) {

@@ -11,12 +11,9 @@ CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path) {
   return param;
 }
 
-CParam* CLoopTarget::Get(CProcessingContext& context) {
-  const CParam* root = &context.GetParams().GetRoot();
-  if (!m_Kept.Stands(root)) {
-    const uint64_t before = g_ParamStructureEdits;
-    m_Kept.Keep(FindOrCreateParam(context, m_Path), root, before);
-  }
+CParam* CLoopTarget::Walk(CProcessingContext& context) {
+  const uint64_t before = g_ParamStructureEdits;
+  m_Kept.Keep(FindOrCreateParam(context, m_Path), &context.GetParams().GetRoot(), before);
   return m_Kept.param;
 }
 

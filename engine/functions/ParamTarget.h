@@ -22,11 +22,16 @@ CParam* FindOrCreateParam(CProcessingContext& context, const CParamPath& path);
 class CLoopTarget {
 public:
   explicit CLoopTarget(const CParamPath& path) : m_Path(path) {}
-  CParam* Get(CProcessingContext& context);
+  // A loop runs against one context, so the tree's root stays what the kept walk found.
+  CParam* Get(CProcessingContext& context) {
+    return m_Kept.Stands(m_Kept.root) ? m_Kept.param : Walk(context);
+  }
   // A number in decimal; 64 bits, so pass numbers never overflow.
   void SetNumber(CProcessingContext& context, int64_t value);
 
 private:
+  CParam* Walk(CProcessingContext& context);
+
   const CParamPath& m_Path;
   CKeptParam m_Kept;
 };
