@@ -58,8 +58,24 @@ void CAboutDlg::PlaceAtStoredPosition() {
 void CAboutDlg::ShowPicture(HWND window, HINSTANCE programModule) {
   m_Picture.Attach(LoadImageW(programModule, MAKEINTRESOURCEW(IDB_ABOUT), IMAGE_BITMAP, 0, 0, 0));
   if (m_Picture.IsNull()) return;
-  SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
-                      reinterpret_cast<LPARAM>(m_Picture.Get()));
+  HWND control = GetDlgItem(window, IDC_ABOUT_PICTURE);
+  SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_Picture.Get()));
+  FitPictureControl(control);
+}
+
+void CAboutDlg::FitPictureControl(HWND control) {
+  // The control sizes itself to the bitmap edge included, which leaves its client area short
+  // by the sunken edge, and a static control may stretch the bitmap into that area: grow it by
+  // its edge so that the bitmap is drawn at its own size.
+  BITMAP bitmap = {};
+  RECT outer = {}, inner = {};
+  if (!control || GetObjectW(m_Picture.Get(), sizeof(bitmap), &bitmap) != sizeof(bitmap) ||
+      !GetWindowRect(control, &outer) || !GetClientRect(control, &inner))
+    return;
+  int edgeX = (outer.right - outer.left) - inner.right;
+  int edgeY = (outer.bottom - outer.top) - inner.bottom;
+  SetWindowPos(control, nullptr, 0, 0, bitmap.bmWidth + edgeX, bitmap.bmHeight + edgeY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CAboutDlg::FillTexts(HWND window) {

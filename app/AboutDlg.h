@@ -52,6 +52,7 @@ private:
 
   void PlaceAtStoredPosition();
   void ShowPicture(HWND window, HINSTANCE programModule);
+  void FitPictureControl(HWND control);
   void FillTexts(HWND window);
   void AttachLinks(HWND window, HINSTANCE programModule);
   void EnlargeTitle(HWND window);

@@ -71,9 +71,11 @@ TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
   BITMAP picture = {};
   LOGFONTW dialogFont = {}, titleFont = {};
   HFONT titleHandle = nullptr;
+  RECT pictureArea = {};
   Run([&](HWND window, CAboutDlg& box) {
     shown = reinterpret_cast<HBITMAP>(
         SendDlgItemMessageW(window, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    GetClientRect(GetDlgItem(window, IDC_ABOUT_PICTURE), &pictureArea);
     if (shown) GetObjectW(shown, sizeof(picture), &picture);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     GetObjectW(font, sizeof(dialogFont), &dialogFont);
@@ -86,6 +88,10 @@ TEST_F(AboutBoxTest, PictureAndTitleFontOfTheProgram) {
   ASSERT_NE(shown, static_cast<HBITMAP>(nullptr));
   EXPECT_EQ(picture.bmWidth, 380);
   EXPECT_EQ(picture.bmHeight, 176);
+  // Inside its sunken edge the control is exactly as large as the bitmap, so nothing is
+  // stretched or cut.
+  EXPECT_EQ(pictureArea.right, 380);
+  EXPECT_EQ(pictureArea.bottom, 176);
   ASSERT_NE(dialogFont.lfHeight, 0);
   // 2.25 times the dialog font, the remainder dropped toward zero: -11 gives -24.
   EXPECT_EQ(titleFont.lfHeight, dialogFont.lfHeight * 18 / 8);
