@@ -10,6 +10,7 @@
 #include "engine/ParamPath.h"
 #include "foundation/CurDirChanger.h"
 #include "foundation/Text.h"
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
@@ -643,7 +644,8 @@ TEST_F(CmdLineProcessorTest, CommandFileEncodings) {
   WriteBytes(L"be.txt", Utf16(L"/set be \x20AC", true));
   WriteBytes(L"le-bom.txt", "\xFF\xFE" + Utf16(L"/set lebom \x20AC", false));
   WriteBytes(L"utf8-bom.txt", kUtf8Bom + Utf8(L"/set utf8bom \x20AC"));
-  WriteBytes(L"ansi.txt", "/set ansi \xFC\x80");  // code page 1252: u-umlaut, euro sign
+  const std::wstring letters = AnsiSampleLetters();  // of the ANSI code page
+  WriteBytes(L"ansi.txt", SystemAnsiBytes(L"/set ansi " + letters));
   CCmdLineProcessor processor;
   EXPECT_TRUE(
       processor.Run(L"/commandfile le-bom.txt /commandfile utf8-bom.txt "
@@ -653,7 +655,7 @@ TEST_F(CmdLineProcessorTest, CommandFileEncodings) {
   EXPECT_EQ(Value(processor, L"be"), L"\x20AC");
   EXPECT_EQ(Value(processor, L"lebom"), L"\x20AC");
   EXPECT_EQ(Value(processor, L"utf8bom"), L"\x20AC");
-  EXPECT_EQ(Value(processor, L"ansi"), L"\xFC\x20AC");
+  EXPECT_EQ(Value(processor, L"ansi"), letters);
 
   // A given encoding is not detected: UTF-8 read as UTF-16 is not these items.
   Boxes().clear();

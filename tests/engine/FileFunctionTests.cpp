@@ -115,10 +115,10 @@ TEST_F(FileFunctionTest, FileErrorsNameTheResolvedPath) {
       L"\r\n- Cannot read from file \"" + m_Folder +
           L"\\sub\\missing.txt\"\r\n"
           L"- Error processing function \"process\" at line 1, column 5, re-processed content");
-  // The ANSI code page cannot hold the Greek letter: with "ascii" given nothing is written.
+  // The ANSI code page cannot hold the Thai letter: with "ascii" given nothing is written.
   EXPECT_EQ(
       Run(context,
-          L"<# output file:\"a.txt\" file:\"b.txt\" content:\"\u03a9\" fileencoding:\"ascii\" #>",
+          L"<# output file:\"a.txt\" file:\"b.txt\" content:\"\u0e01\" fileencoding:\"ascii\" #>",
           result),
       L"\r\n- Content to write to file \"" + m_Folder +
           L"\\a.txt\" not representable in ASCII encoding\r\n"

@@ -177,9 +177,14 @@ inline std::wstring FixtureProblem(const std::vector<CFixtureSection>& sections)
   for (const CFixtureSection& s : sections) {
     const bool file = s.name == L"file" || s.name == L"expect-file";
     if (!file && s.name != L"template" && s.name != L"params" && s.name != L"output" &&
-        s.name != L"error" && s.name != L"expect-params")
+        s.name != L"error" && s.name != L"expect-params" && s.name != L"codepage")
       return L"unknown section \"" + s.name + L"\"";
-    if (file) {
+    if (s.name == L"codepage") {
+      if (s.words.empty()) return L"no code page for \"codepage\"";
+      for (const std::wstring& word : s.words)
+        if (word.find_first_not_of(L"0123456789") != std::wstring::npos)
+          return L"unknown argument \"" + word + L"\" of \"codepage\"";
+    } else if (file) {
       if (s.words.empty()) return L"no file name for \"" + s.name + L"\"";
       if (s.words.size() > 2)
         return L"unknown argument \"" + s.words[2] + L"\" of \"" + s.name + L"\"";
@@ -197,12 +202,13 @@ inline std::wstring FixtureProblem(const std::vector<CFixtureSection>& sections)
   return std::wstring();
 }
 
-// The bytes of a file body in a fixture encoding: utf8 (default), utf8bom, ansi, utf16le,
-// utf16lebom, utf16be, utf16bebom, hex, or bytes (each unit's low byte).
+// The bytes of a file body in a fixture encoding: utf8 (default), utf8bom, ansi (the thread's
+// ANSI code page), utf16le, utf16lebom, utf16be, utf16bebom, hex, or bytes (each unit's low
+// byte).
 // Any other word (only "escaped" passes FixtureProblem) is utf8.
 inline std::string FixtureFileBytes(const std::wstring& body, const std::wstring& encoding) {
   if (encoding == L"hex") return FixtureHexBytes(body);
-  if (encoding == L"ansi") return FixtureToCodePage(body, 1252);
+  if (encoding == L"ansi") return FixtureToCodePage(body, CP_THREAD_ACP);
   if (encoding == L"bytes") {
     std::string bytes;
     for (wchar_t c : body) bytes += char(c & 0xFF);

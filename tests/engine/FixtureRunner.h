@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/Params.h"
 #include "engine/ProcessingContext.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/TempFolder.h"
 #include "tests/engine/FixtureFile.h"
 
@@ -85,6 +87,22 @@ inline void RunFixtureSections(const std::vector<Section>& sections) {
   }
   ASSERT_TRUE(tmpl) << "no template section";
   ASSERT_TRUE((output != nullptr) != (error != nullptr)) << "exactly one of output and error";
+  const std::wstring codePage = std::to_wstring(ThreadAnsiCodePage());
+  for (const Section& s : sections) {
+    if (s.name == L"codepage" &&
+        std::find(s.words.begin(), s.words.end(), codePage) == s.words.end()) {
+      std::wstring listed;
+      for (const std::wstring& word : s.words) listed += L" " + word;
+      GTEST_SKIP() << "holds under the ANSI code page" << Narrow(listed) << ", not under "
+                   << Narrow(codePage);
+    }
+    const bool file = s.name == L"file" || s.name == L"expect-file";
+    if (file && s.option == L"ansi") {
+      ASSERT_TRUE(SystemAnsiHolds(s.body))
+          << "the ANSI code page " << Narrow(codePage) << " cannot hold the body of file "
+          << Narrow(s.arg) << " (give the fixture a codepage section)";
+    }
+  }
 
   TempFolder temp(L"quorvel-fixture");
   const std::wstring& folder = temp.Path();

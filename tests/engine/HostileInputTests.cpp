@@ -20,6 +20,7 @@
 #include "engine/UserFunctions.h"
 #include "engine/codecs/Formats.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/ProgramTables.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/TestText.h"
@@ -320,7 +321,8 @@ TEST_F(HostileInput, BrokenTemplateFiles) {
       {"only a UTF-8 mark", "\xEF\xBB\xBF", "\xEF\xBB\xBF"},
       {"only a UTF-16 mark", "\xFF\xFE", "\xFF\xFE"},
       {"only a UTF-16 BE mark", "\xFE\xFF", "\xFE\xFF"},
-      {"half a UTF-8 mark", "\xEF\xBB", "\xEF\xBB"},  // two ANSI characters, written back as such
+      // Two ANSI characters, written back as such (where the ANSI code page holds them).
+      {"half a UTF-8 mark", "\xEF\xBB", "\xEF\xBB"},
       {"empty", "", ""},
       // A last odd byte of UTF-16 is no unit and is ignored.
       {"odd-length UTF-16",
@@ -364,6 +366,15 @@ TEST_F(HostileInput, BrokenTemplateFiles) {
     Put(L"in.txt", c.in);
     DeleteFileW(Path(L"out.txt").c_str());
     CErrorText error = RunFiles(L"in.txt", L"out.txt");
+    // Without a mark the bytes are ANSI; where the code page finds them invalid (932 does EF
+    // BB), reading fails and nothing is written.
+    std::wstring text;
+    if (CTextEncoding::DetectBom(c.in, kEncodingAscii).type == kEncodingAscii &&
+        !SystemAnsiText(c.in, text)) {
+      EXPECT_NE(error.GetErrorText().find(L"- Cannot read from file \""), std::wstring::npos);
+      EXPECT_EQ(Bytes(L"out.txt"), "(missing)");
+      continue;
+    }
     EXPECT_FALSE(error.IsNotEmpty()) << FirstLine(error.GetErrorText()).c_str();
     EXPECT_EQ(Bytes(L"out.txt"), c.out);
   }

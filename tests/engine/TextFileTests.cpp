@@ -6,6 +6,7 @@
 
 #include "engine/TextFile.h"
 #include "foundation/CurDirChanger.h"
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/TempFolder.h"
 
 using namespace NQuorvel;
@@ -56,7 +57,9 @@ TEST(TextFile, ResolvePath) {
 }
 
 TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
-  const std::wstring text = L"A\u00e9\u20ac\r\nz";
+  std::wstring text = L"A\u00e9\u20ac\r\nz";
+  // The ANSI code page's row: letters it holds, in the bytes the system gives them.
+  const std::wstring ansiText = L"A" + AnsiSampleLetters() + L"\r\nz";
   struct {
     uint32_t type;
     bool bom;
@@ -73,10 +76,11 @@ TEST_F(TextFileTest, RoundTripsInEveryEncoding) {
       {2, false, std::string("A\0\xE9\0\xAC\x20\r\0\n\0z\0", 12)},
       {3, true, std::string("\xFE\xFF\0A\0\xE9\x20\xAC\0\r\0\n\0z", 14)},
       {3, false, std::string("\0A\0\xE9\x20\xAC\0\r\0\n\0z", 12)},
-      {0, false, "A\xE9\x80\r\nz"},
+      {0, false, SystemAnsiBytes(ansiText)},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.type * 10 + c.bom);
+    if (c.type == kEncodingAscii) text = ansiText;
     ASSERT_FALSE(
         WriteTextFile(Path(L"a.txt"), text, CTextEncoding(c.type, c.bom), true).IsNotEmpty());
     EXPECT_EQ(Bytes(L"a.txt"), c.bytes);

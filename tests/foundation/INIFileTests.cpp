@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/INIFile.h"
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/TempFolder.h"
 
 // A byte string from a literal that may hold NULs.
@@ -192,7 +193,8 @@ TEST_F(IniFileTest, ReadsEveryEncodingByItsMarkWithAnyDefault) {
   const std::string utf16le = BYTES("\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\xE9\0 \0");
   const std::string utf16be = BYTES("\xFE\xFF\0[\0s\0]\0\r\0\n\0k\0=\0\xE9");
   const std::string utf8("\xEF\xBB\xBF[s]\r\nk=\xC3\xA9");
-  const std::string ansi("[s]\r\nk=\xE9");
+  const std::wstring ansiText = L"[s]\r\nk=" + AnsiSampleLetters();  // é first under 1252
+  const std::string ansi = SystemAnsiBytes(ansiText);
   struct Case {
     const std::string* bytes;
     uint32_t defaultType;
@@ -209,7 +211,7 @@ TEST_F(IniFileTest, ReadsEveryEncodingByItsMarkWithAnyDefault) {
     Write(L"enc.ini", *c.bytes);
     CINIFile file;
     EXPECT_TRUE(file.Load(Path(L"enc.ini").c_str(), c.defaultType));
-    EXPECT_EQ(Text(file), L"[s]\r\nk=\u00E9") << c.type;
+    EXPECT_EQ(Text(file), c.bytes == &ansi ? ansiText : L"[s]\r\nk=\u00E9") << c.type;
     EXPECT_EQ(file.GetEncoding().type, c.type);
     EXPECT_EQ(file.GetEncoding().hasBom, c.bom);
     EXPECT_EQ(file.GetPath(), Path(L"enc.ini"));
@@ -231,13 +233,14 @@ TEST_F(IniFileTest, LossyOrFailedSaveLeavesTheOldFileAsItWas) {
   Write(L"keep.ini", "[s]\r\nk=old");
   CINIFile file;
   ASSERT_TRUE(file.Load(Path(L"keep.ini").c_str(), kEncodingAscii));
-  file.GetSection(L"s", false)->GetSetting(L"k", false)->SetValue(L"\u4E2D");  // not in ANSI
+  // Thai: in none of the ANSI code pages the tests run under.
+  file.GetSection(L"s", false)->GetSetting(L"k", false)->SetValue(L"\u0E01");
   EXPECT_FALSE(file.Save(nullptr));
   EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=old");
   EXPECT_EQ(Files(), std::vector<std::wstring>{L"keep.ini"});
   // UTF-8 holds it.
   EXPECT_TRUE(file.Save(CTextEncoding(kEncodingUtf8, false), nullptr));
-  EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE4\xB8\xAD");
+  EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE0\xB8\x81");
 
   // A target that is a folder cannot be replaced; the folder and nothing else remain.
   ASSERT_TRUE(CreateDirectoryW(Path(L"dir.ini").c_str(), nullptr));
@@ -249,7 +252,7 @@ TEST_F(IniFileTest, LossyOrFailedSaveLeavesTheOldFileAsItWas) {
   SetFileAttributesW(Path(L"keep.ini").c_str(), FILE_ATTRIBUTE_READONLY);
   file.GetSection(L"s", false)->GetSetting(L"k", false)->SetValue(L"new");
   EXPECT_FALSE(file.Save(nullptr));
-  EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE4\xB8\xAD");
+  EXPECT_EQ(Read(L"keep.ini"), "[s]\r\nk=\xE0\xB8\x81");
   std::vector<std::wstring> left = Files();
   EXPECT_EQ(left.size(), 2u);
   // A missing folder, and a file object that never had a path.
@@ -294,8 +297,12 @@ TEST_F(IniFileTest, DamagedAndLargeFilesLoadWithoutHarm) {
   for (int i = 0; i < 70000; ++i) junk += char((i * 7919 + 13) & 0xFF);
   Write(L"junk.ini", "[j]\nk=" + junk);
   CINIFile file;
-  EXPECT_TRUE(file.Load(Path(L"junk.ini").c_str(), kEncodingAscii));
-  EXPECT_TRUE(file.HasSection(L"j"));
+  // Every byte is a character of 1252 and 1251; in 932 some sequences are invalid, and then
+  // the load fails and leaves the model empty.
+  std::wstring decoded;
+  const bool valid = SystemAnsiText("[j]\nk=" + junk, decoded);
+  EXPECT_EQ(file.Load(Path(L"junk.ini").c_str(), kEncodingAscii), valid);
+  EXPECT_EQ(file.HasSection(L"j"), valid);
 
   Write(L"u16.ini", BYTES("\xFF\xFE[\0x\0]\0\n\0k\0=\0\x00\xD8\x00\x00z"));
   CINIFile wide;

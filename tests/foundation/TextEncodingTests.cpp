@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "foundation/TextEncoding.h"
+#include "tests/common/AnsiCodePage.h"
 
 namespace {
 
@@ -127,7 +129,6 @@ TEST(TextEncodingEncode, Cases) {
       {L"", 1, false, "", false},
       {L"", 0, true, "", false},
       {L"", 3, true, Bytes({0xFE, 0xFF}), false},
-      {L"A\u00E9\u20AC", 0, true, Bytes({0x41, 0xE9, 0x80}), false},  // 1252 holds é and €
       {L"A\u00E9", 1, true, Bytes({0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9}), false},
       {L"\U0001F600", 1, false, Bytes({0xF0, 0x9F, 0x98, 0x80}), false},
       {L"A\u00E9", 2, true, Bytes({0xFF, 0xFE, 0x41, 0x00, 0xE9, 0x00}), false},
@@ -143,14 +144,14 @@ TEST(TextEncodingEncode, Cases) {
   }
 }
 
-// Characters the ANSI code page (1252 under Wine) lacks must not turn silently into
-// look-alikes: each becomes the default character and the result is lossy.
+// Characters the ANSI code page lacks must not turn silently into look-alikes: each becomes
+// the default character and the result is lossy (1252, 1251 and 932 lack a-macron and Thai).
 TEST(TextEncodingEncode, AnsiLossIsReportedNotBestFitted) {
   CEncodeResult r = WideToMultiByte(L"\u0101", -1, kEncodingAscii, false);  // best fit: "a"
   EXPECT_TRUE(r.success);
   EXPECT_TRUE(r.lossy);
   EXPECT_EQ(r.bytes, "?");
-  r = WideToMultiByte(L"x\u0101y\u4E2D", -1, kEncodingAscii, false);
+  r = WideToMultiByte(L"x\u0101y\u0E01", -1, kEncodingAscii, false);
   EXPECT_TRUE(r.success);
   EXPECT_TRUE(r.lossy);
   EXPECT_EQ(r.bytes, "x?y?");
@@ -195,7 +196,6 @@ TEST(TextEncodingDecode, Cases) {
     size_t skip;
     std::wstring text;
   } cases[] = {
-      {Bytes({0x41, 0xE9, 0x80}), 0, 0, L"A\u00E9\u20AC"},
       {Bytes({0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9}), 1, 3, L"A\u00E9"},
       {Bytes({0xF0, 0x9F, 0x98, 0x80}), 1, 0, L"\U0001F600"},
       {Bytes({0x41, 0xFF, 0x42}), 1, 0, L"A\uFFFDB"},  // invalid UTF-8 is replaced
@@ -394,6 +394,142 @@ TEST(TextEncodingDecode, InvalidAnsiBytesFail) {
   EXPECT_TRUE(encoded.success);
   EXPECT_FALSE(encoded.lossy);
   EXPECT_EQ(encoded.bytes, Bytes({0x82, 0xA0}));
+}
+
+// The thread's ANSI code page as the process starts, then each code page the suites run
+// under, set for the thread: 1252, 1251 and the double-byte 932. The given test runs under each
+// and the thread's locale is put back.
+template <typename Test>
+void UnderEachAnsiCodePage(Test test) {
+  const LCID saved = GetThreadLocale();
+  const LCID locales[] = {saved,
+                          MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT),
+                          MAKELCID(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT), SORT_DEFAULT),
+                          MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT)};
+  for (LCID locale : locales) {
+    ASSERT_TRUE(SetThreadLocale(locale));
+    SCOPED_TRACE(testing::Message() << "code page " << ThreadAnsiCodePage());
+    test();
+  }
+  SetThreadLocale(saved);
+}
+
+// What each code page makes of a few characters and bytes, both ways: held characters, ones
+// the page lacks (the default character, lossy), and double-byte characters of 932.
+TEST(TextEncodingAnsi, BytesOfEachCodePage) {
+  struct Case {
+    UINT codePage;
+    std::wstring text;
+    std::string bytes;
+    bool lossy;
+  } cases[] = {
+      {1252, L"A\u00E9\u20AC\u00A7", Bytes({0x41, 0xE9, 0x80, 0xA7}), false},
+      {1252, L"\u0416\u3042", "??", true},
+      {1251, L"A\u0416\u0439\u20AC\u00A7", Bytes({0x41, 0xC6, 0xE9, 0x88, 0xA7}), false},
+      {1251, L"\u00E9\u3042", "??", true},
+      {932, L"A\u3042\u0416\u03A9\u00A7\uFF71",
+       Bytes({0x41, 0x82, 0xA0, 0x84, 0x47, 0x83, 0xB6, 0x81, 0x98, 0xB1}), false},
+      {932, L"\u00E9\u20AC", "??", true},
+  };
+  size_t checked = 0;
+  UnderEachAnsiCodePage([&] {
+    for (const Case& c : cases) {
+      if (c.codePage != ThreadAnsiCodePage()) continue;
+      ++checked;
+      CEncodeResult e = WideToMultiByte(c.text, kEncodingAscii, false);
+      EXPECT_TRUE(e.success);
+      EXPECT_EQ(e.bytes, c.bytes);
+      EXPECT_EQ(e.lossy, c.lossy);
+      if (c.lossy) continue;
+      CDecodeResult d = MultiByteToWide(c.bytes, kEncodingAscii);
+      EXPECT_TRUE(d.success);
+      EXPECT_EQ(d.text, c.text);
+    }
+  });
+  EXPECT_GE(checked, 6u);  // each code page was really set
+}
+
+// Every byte alone and after ASCII, and under a double-byte code page every lead byte with
+// every second byte, alone, at the end and before more text: decoded as the system decodes
+// them, failing where the system finds them invalid.
+TEST(TextEncodingAnsi, EveryByteAndPairAsTheSystemDecodesIt) {
+  UnderEachAnsiCodePage([] {
+    CPINFO info = {};
+    ASSERT_TRUE(GetCPInfo(CP_THREAD_ACP, &info));
+    std::vector<std::string> cases;
+    for (int b = 0; b < 256; ++b) {
+      cases.push_back(Bytes({b}));
+      cases.push_back("abcdefghij" + Bytes({b}));
+    }
+    for (int r = 0; r + 1 < MAX_LEADBYTES && info.LeadByte[r]; r += 2) {
+      for (int lead = info.LeadByte[r]; lead <= info.LeadByte[r + 1]; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+          cases.push_back(Bytes({lead, trail}));
+          cases.push_back(Bytes({'a', lead, trail, 'z'}));
+        }
+      }
+    }
+    size_t failures = 0;
+    for (const std::string& bytes : cases) {
+      std::wstring expected;
+      const bool valid = SystemAnsiText(bytes, expected);
+      CDecodeResult r = MultiByteToWide(bytes, kEncodingAscii);
+      if (r.success != valid || r.text != expected) {
+        ADD_FAILURE() << testing::PrintToString(bytes) << ": " << r.success << " "
+                      << testing::PrintToString(r.text) << ", the system: " << valid << " "
+                      << testing::PrintToString(expected);
+        if (++failures == 10) return;
+      }
+    }
+  });
+}
+
+// Every UTF-16 unit alone, between ASCII letters and in one long text of all of them (the
+// single-byte and the counted conversions): the system's bytes and loss report.
+TEST(TextEncodingAnsi, EveryUnitAsTheSystemEncodesIt) {
+  UnderEachAnsiCodePage([] {
+    std::wstring all;
+    size_t failures = 0;
+    for (int u = 1; u < 0x10000; ++u) {
+      all += wchar_t(u);
+      for (const std::wstring& text : {std::wstring(1, wchar_t(u)), Units({'a', u, 'b'})}) {
+        bool lossy = false;
+        const std::string expected = SystemAnsiBytes(text, &lossy);
+        CEncodeResult r = WideToMultiByte(text, kEncodingAscii, false);
+        if (!r.success || r.bytes != expected || r.lossy != lossy ||
+            AnsiCodePageHolds(text.data(), text.size()) == lossy) {
+          ADD_FAILURE() << "unit " << u << ": " << testing::PrintToString(r.bytes) << " lossy "
+                        << r.lossy << ", the system: " << testing::PrintToString(expected)
+                        << " lossy " << lossy;
+          if (++failures == 10) return;
+        }
+      }
+    }
+    bool lossy = false;
+    const std::string expected = SystemAnsiBytes(all, &lossy);
+    CEncodeResult r = WideToMultiByte(all, kEncodingAscii, true);
+    EXPECT_TRUE(r.success);
+    EXPECT_TRUE(r.bytes == expected);
+    EXPECT_EQ(r.lossy, lossy);
+  });
+}
+
+// Text the code page holds, with ASCII runs of every length around it, comes back unchanged
+// through the file conversions both ways.
+TEST(TextEncodingAnsi, HeldTextRoundTrips) {
+  UnderEachAnsiCodePage([] {
+    const std::wstring letters = AnsiSampleLetters();
+    std::wstring text;
+    for (size_t i = 0; i < 200; ++i)
+      text += std::wstring(i % 11, L'x') + letters[i % letters.size()];
+    CEncodeResult e = WideToMultiByte(text, kEncodingAscii, false);
+    EXPECT_TRUE(e.success);
+    EXPECT_FALSE(e.lossy);
+    EXPECT_TRUE(e.bytes == SystemAnsiBytes(text));
+    CDecodeResult d = MultiByteToWide(e.bytes, kEncodingAscii);
+    EXPECT_TRUE(d.success);
+    EXPECT_TRUE(d.text == text);
+  });
 }
 
 TEST(TextEncodingHelpers, SwapBytePairs) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/AnsiCodePage.h"
 #include "tests/common/TempFolder.h"
 #include "tests/xml/XmlTestUtil.h"
 #include "xml/XmlBase64.h"
@@ -388,10 +389,11 @@ TEST_F(XmlExtras, LoadFromFile) {
   struct FileCase {
     std::string bytes;
     int code;
-    const wchar_t* tree;
+    std::wstring tree;
   } cases[] = {
       {"\xEF\xBB\xBF<a>caf\xC3\xA9 \xE2\x82\xAC</a>", 0, L"a{'caf\u00E9 \u20AC'}"},  // UTF-8
-      {"<a>caf\xE9 \x80</a>", 0, L"a{'caf\u00E9 \u20AC'}"},  // the ANSI code page (1252)
+      {SystemAnsiBytes(L"<a>caf" + AnsiSampleLetters() + L"</a>"), 0,
+       L"a{'caf" + AnsiSampleLetters() + L"'}"},  // the ANSI code page
       {Utf16Bytes(L"<a>wide text without mark</a>", false), 0, L"a{'wide text without mark'}"},
       {"", XmlErrorNoXmlData, L"(empty)"},
   };
@@ -576,8 +578,8 @@ TEST_F(XmlExtras, Conversions) {
   wchar_t* utf8 = MultiByteToXmlText("caf\xC3\xA9", 1);
   EXPECT_STREQ(utf8, L"caf\u00E9");
   FreeXmlText(utf8);
-  wchar_t* ansi = MultiByteToXmlText("caf\xE9", 0);
-  EXPECT_STREQ(ansi, L"caf\u00E9");
+  wchar_t* ansi = MultiByteToXmlText(SystemAnsiBytes(L"caf" + AnsiSampleLetters()).c_str(), 0);
+  EXPECT_EQ(std::wstring(ansi), L"caf" + AnsiSampleLetters());
   FreeXmlText(ansi);
   EXPECT_EQ(MultiByteToXmlText(nullptr, 1), nullptr);
 }

@@ -14,8 +14,10 @@ import os
 import re
 import sys
 
+# The ANSI code page the program runs under: 1252, or the one of the code-page suites.
+ANSI_CODE_PAGE = os.environ.get("E2E_ANSI_CODE_PAGE", "1252")
 ENCODINGS = {
-    "ansi": ("cp1252", b""),
+    "ansi": ("cp" + ANSI_CODE_PAGE, b""),
     "utf8": ("utf-8", b""),
     "utf8bom": ("utf-8", b"\xef\xbb\xbf"),
     "utf16le": ("utf-16-le", b""),
@@ -24,12 +26,17 @@ ENCODINGS = {
     "utf16bebom": ("utf-16-be", b"\xfe\xff"),
     "bytes": ("latin-1", b""),
 }
-KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "helpfile", "exit"}
+KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "helpfile",
+        "codepage", "exit"}
 TOKEN = re.compile(r"\\(x[0-9A-Fa-f]{2}|u[0-9A-Fa-f]{4}|.)|\{DIR\}", re.S)
 SIMPLE_ESCAPES = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t", "s": " ", "{": "{"}
 
 
 class FixtureError(Exception):
+    pass
+
+
+class FixtureSkipped(Exception):
     pass
 
 
@@ -103,9 +110,14 @@ class Fixture:
         self.close = ""    # the window class to close after the boxes
         self.helpfile = "present"  # "absent": the program runs from a folder without Help
         self.exit = None
+        self.codepages = []  # the ANSI code pages it holds under; empty: any
         last = None        # the file or output that "data" fills
         for key, value, where in read_directives(path, run_dir):
-            if key == "desc":
+            if key == "codepage":
+                if not re.fullmatch(r"\d+( \d+)*", value):
+                    raise FixtureError("%s: codepage needs code page numbers" % where)
+                self.codepages.extend(value.split(" "))
+            elif key == "desc":
                 self.desc = value
             elif key == "arg":
                 if "\0" in value:
@@ -143,6 +155,9 @@ class Fixture:
                 self.exit = int(value)
         if self.exit is None:
             raise FixtureError("%s: no exit code given" % os.path.basename(path))
+        if self.codepages and ANSI_CODE_PAGE not in self.codepages:
+            raise FixtureSkipped("holds under the ANSI code page %s, not %s"
+                                 % (" and ".join(self.codepages), ANSI_CODE_PAGE))
         for entry in self.files + self.outputs:
             entry.append(encode(entry[2], entry[1], entry[3]))
 
@@ -226,6 +241,9 @@ def main(argv):
             return 0
         if len(argv) >= 6 and argv[1] == "check":
             return check(argv[2], argv[3], argv[4], argv[5:])
+    except FixtureSkipped as e:
+        print("skipped: %s" % e)
+        return 3
     except (FixtureError, OSError) as e:
         print("bad fixture: %s" % e)
         return 2

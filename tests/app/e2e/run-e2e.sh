@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program's end-to-end fixtures (*.e2e in FIXTURE_DIR, format in README.md) under
 # Wine, each in a fresh folder, with BoxHelper recording and answering the message boxes.
-# Prints one line per fixture and "N passed, N failed"; exits 1 when any fixture failed.
+# Prints one line per fixture and "N passed, N failed"; exits 1 when any fixture failed. A
+# fixture made for other ANSI code pages (its "codepage:") is skipped with one line.
 # Usage: run-e2e.sh BUILD_DIR FIXTURE_DIR [NAME...]   (NAME: run only these fixtures)
 # The Wine prefix must be prepared (ctest's wine_setup does it); the running wineserver is
 # shared by all fixtures.
@@ -74,7 +75,7 @@ run_fixture() {  # fixture dir
   touch "$dir/stop"; wait "$helper_pid" 2>/dev/null
 }
 
-passed=0; failed=0
+passed=0; failed=0; skipped=0
 shopt -s nullglob
 list=("$fixtures"/*.e2e)
 if [ $# -gt 0 ]; then
@@ -86,7 +87,11 @@ fi
 for fx in "${list[@]}"; do
   name="$(basename "$fx" .e2e)"
   dir="$work/$name"; mkdir -p "$dir/run" "$dir/state"
-  if ! python3 "$tool" prepare "$fx" "$dir/run" "$dir/state" > "$dir/report" 2>&1; then
+  python3 "$tool" prepare "$fx" "$dir/run" "$dir/state" > "$dir/report" 2>&1; prepared=$?
+  if [ "$prepared" -eq 3 ]; then
+    echo "SKIP $name: $(sed 's/^skipped: //' "$dir/report")"; skipped=$((skipped + 1)); continue
+  fi
+  if [ "$prepared" -ne 0 ]; then
     echo "FAIL $name"; sed 's/^/    /' "$dir/report"; failed=$((failed + 1)); continue
   fi
   run_fixture "$fx" "$dir"
@@ -99,6 +104,6 @@ for fx in "${list[@]}"; do
     if [ -s "$dir/app.err" ]; then echo "    program stderr:"; tail -n 20 "$dir/app.err" | sed 's/^/      /'; fi
   fi
 done
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed$([ "$skipped" -eq 0 ] || echo ", $skipped skipped")"
 [ "$failed" -eq 0 ] && rm -rf "$work"
 [ "$failed" -eq 0 ]
