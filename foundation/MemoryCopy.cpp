@@ -156,8 +156,6 @@ void* memcpy(void* dest, const void* source, size_t n) __attribute__((alias("Quo
 
 }  // extern "C"
 
-namespace NQuorvel {
-
 bool UseRuntimeMemoryCopy(bool use) {
   if (!use) {
     g_RuntimeMemmove = nullptr;
@@ -170,4 +168,3 @@ bool UseRuntimeMemoryCopy(bool use) {
   return true;
 }
 
-}  // namespace NQuorvel

@@ -11,8 +11,6 @@
 #include "foundation/MemoryCopy.h"
 #include "foundation/SmallBlockHeap.h"
 
-using namespace NQuorvel;
-
 namespace {
 
 // A byte-at-a-time reference, through a copy, so it is right for every overlap.
