@@ -39,9 +39,5 @@ void operator delete(void* block) noexcept { SmallBlockFree(block); }
 void operator delete[](void* block) noexcept { SmallBlockFree(block); }
 void operator delete(void* block, std::size_t) noexcept { SmallBlockFree(block); }
 void operator delete[](void* block, std::size_t) noexcept { SmallBlockFree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  SmallBlockFree(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  SmallBlockFree(block);
-}
+void operator delete(void* block, const std::nothrow_t&) noexcept { SmallBlockFree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { SmallBlockFree(block); }

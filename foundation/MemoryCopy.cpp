@@ -167,4 +167,3 @@ bool UseRuntimeMemoryCopy(bool use) {
   g_RuntimeMemmove = reinterpret_cast<CopyFunction>(reinterpret_cast<void (*)()>(move));
   return true;
 }
-

@@ -258,4 +258,3 @@ unsigned long long SmallBlockAllocationCount() {
   }
   return total;
 }
-

@@ -85,7 +85,12 @@ inline bool EightAscii(const unsigned char* bytes) {
 // The length of a strict sequence by its lead byte; 0 for a byte no strict sequence starts
 // with (a continuation byte, C0, C1, F5 to FF). Counting, checking and decoding all take it.
 inline size_t Utf8LeadLength(unsigned char lead) {
-  return lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  return lead < 0x80   ? 1
+         : lead < 0xC2 ? 0
+         : lead < 0xE0 ? 2
+         : lead < 0xF0 ? 3
+         : lead < 0xF5 ? 4
+                       : 0;
 }
 
 // The UTF-16 units of a sequence of the given length: a pair for 4 bytes, else one. Both
@@ -98,10 +103,10 @@ size_t Utf8SequenceLength(const unsigned char* bytes, size_t left) {
   const size_t length = Utf8LeadLength(lead);
   if (length <= 1) return length;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead == 0xE0) low = 0xA0;            // overlong
-  else if (lead == 0xED) high = 0x9F;      // surrogates
-  else if (lead == 0xF0) low = 0x90;       // overlong
-  else if (lead == 0xF4) high = 0x8F;      // above U+10FFFF
+  if (lead == 0xE0) low = 0xA0;           // overlong
+  else if (lead == 0xED) high = 0x9F;     // surrogates
+  else if (lead == 0xF0) low = 0x90;      // overlong
+  else if (lead == 0xF4) high = 0x8F;     // above U+10FFFF
   if (left < length || bytes[1] < low || bytes[1] > high) return 0;
   for (size_t i = 2; i < length; ++i)
     if ((bytes[i] & 0xC0) != 0x80) return 0;
@@ -140,12 +145,10 @@ void DecodeStrictUtf8(const unsigned char* bytes, size_t size, wchar_t* out) {
     switch (length) {
       case 1: *out = wchar_t(b[0]); break;
       case 2: *out = wchar_t(((b[0] & 0x1F) << 6) | (b[1] & 0x3F)); break;
-      case 3:
-        *out = wchar_t(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F));
-        break;
+      case 3: *out = wchar_t(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F)); break;
       default: {
-        const uint32_t c = ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) |
-                           ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
+        const uint32_t c = ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) |
+                           (b[3] & 0x3Fu);
         out[0] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
         out[1] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
       }
@@ -273,8 +276,8 @@ int SystemEncode(bool ansi, const wchar_t* text, int units, char* out, int capac
 
 // Bytes invalid in the ANSI code page fail; invalid UTF-8 is replaced as the system does.
 int SystemDecode(bool ansi, const char* bytes, int size, wchar_t* out, int capacity) {
-  return MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0,
-                             bytes, size, out, capacity);
+  return MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0, bytes,
+                             size, out, capacity);
 }
 
 // True when the thread's ANSI code page gives every unit below 128 as the byte of its value,

@@ -179,8 +179,9 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
 // writable to their full size; a released one comes back for a request of its size, and
 // holds what is written into it then.
 TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
-  const size_t sizes[] = {(size_t(256) << 10) - 17, (size_t(256) << 10) - 16, size_t(256) << 10,
-                          size_t(1) << 20, (size_t(1) << 20) + 1, (size_t(3) << 20) + 5};
+  const size_t sizes[] = {(size_t(256) << 10) - 17, (size_t(256) << 10) - 16,
+                          size_t(256) << 10,        size_t(1) << 20,
+                          (size_t(1) << 20) + 1,    (size_t(3) << 20) + 5};
   std::vector<unsigned char*> blocks;
   for (size_t size : sizes) {
     unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
@@ -190,7 +191,8 @@ TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
     blocks.push_back(block);
   }
   for (size_t i = 0; i < blocks.size(); ++i) {
-    for (size_t k = 0; k < sizes[i]; k += 4093) ASSERT_EQ(blocks[i][k], (unsigned char)(sizes[i] & 0xFF));
+    for (size_t k = 0; k < sizes[i]; k += 4093)
+      ASSERT_EQ(blocks[i][k], (unsigned char)(sizes[i] & 0xFF));
     ASSERT_EQ(blocks[i][sizes[i] - 1], (unsigned char)(sizes[i] & 0xFF));
     for (size_t j = 0; j < i; ++j) EXPECT_NE(blocks[i], blocks[j]);
   }
