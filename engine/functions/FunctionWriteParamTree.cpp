@@ -59,8 +59,7 @@ void WriteTree(const CParam& param, std::wstring& output) {
 
 }  // namespace
 
-int CFunctionWriteParamTree::SetArgument(const std::wstring& lcName,
-                                          const CParsePartHandle& part) {
+int CFunctionWriteParamTree::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
   if (lcName == L"param") return AssignArgument(m_pParam, part);
   return kArgUnknown;
 }
