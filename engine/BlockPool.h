@@ -45,12 +45,13 @@ public:
         return block;
       }
     }
-    ++s_Live;
     if (Node* node = s_Free) {
       s_Free = node->next;
+      ++s_Live;
       return node;
     }
     if (!s_Next || size_t(s_End - s_Next) < BlockSize) NewChunk();
+    ++s_Live;  // counted once it is had: a chunk that failed leaves the count as it was
     void* block = s_Next;
     s_Next += BlockSize;
     return block;

@@ -24,10 +24,10 @@ class CLargeBlockCache {
 public:
   typedef void (*CRelease)(void* block);
 
-  static const size_t kMin = size_t(256) << 10;
-  static const size_t kStep = size_t(64) << 10;
-  static const size_t kMaxBlocks = 16;
-  static const size_t kBudget = sizeof(void*) >= 8 ? size_t(32) << 20 : size_t(16) << 20;
+  static constexpr size_t kMin = size_t(256) << 10;
+  static constexpr size_t kStep = size_t(64) << 10;
+  static constexpr size_t kMaxBlocks = 16;
+  static constexpr size_t kBudget = sizeof(void*) >= 8 ? size_t(32) << 20 : size_t(16) << 20;
 
   constexpr explicit CLargeBlockCache(CRelease release) : m_Release(release) {}
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/LargeBlockCache.h"
 #include "foundation/MemoryCopy.h"
 #include "foundation/SmallBlockHeap.h"
 
@@ -204,6 +205,47 @@ TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
   EXPECT_EQ(blocks[4][0], (unsigned char)(sizes[4] & 0xFF));  // its neighbour untouched
   blocks[3] = again;
   for (unsigned char* block : blocks) SmallBlockFree(block);
+}
+
+namespace {
+std::vector<void*> g_GivenBack;
+void NoteGivenBack(void* block) { g_GivenBack.push_back(block); }
+}  // namespace
+
+// The cache's contract on stand-in blocks (only their addresses are used): a block comes back
+// only for its exact size; a request that finds none gives back the smaller kept blocks and
+// keeps the larger; the list and the budget bound what is kept; ReleaseAll gives back the rest.
+TEST(LargeBlockCache, KeepsWithinItsBoundsAndGivesBackTheSmaller) {
+  static CLargeBlockCache cache(&NoteGivenBack);
+  static char blocks[CLargeBlockCache::kMaxBlocks + 2];
+  g_GivenBack.clear();
+  const size_t kMin = CLargeBlockCache::kMin, kStep = CLargeBlockCache::kStep;
+  EXPECT_EQ(CLargeBlockCache::RoundUp(kMin + 1), kMin + kStep);
+  EXPECT_EQ(CLargeBlockCache::RoundUp(kMin), kMin);
+
+  ASSERT_TRUE(cache.Keep(&blocks[0], kMin));
+  ASSERT_TRUE(cache.Keep(&blocks[1], kMin + kStep));
+  ASSERT_TRUE(cache.Keep(&blocks[2], kMin + 4 * kStep));
+  EXPECT_EQ(cache.Take(kMin + kStep), &blocks[1]);
+  EXPECT_EQ(cache.Take(kMin + kStep), nullptr);  // taken; the smaller one goes back
+  EXPECT_EQ(g_GivenBack, std::vector<void*>{&blocks[0]});
+  EXPECT_EQ(cache.Take(kMin + 4 * kStep), &blocks[2]);  // the larger one stayed
+
+  // The budget: a block that would pass it is refused, one that fits is still kept.
+  ASSERT_TRUE(cache.Keep(&blocks[3], CLargeBlockCache::kBudget - kMin));
+  EXPECT_FALSE(cache.Keep(&blocks[4], kMin + kStep));
+  EXPECT_TRUE(cache.Keep(&blocks[5], kMin));
+  cache.ReleaseAll();
+  EXPECT_EQ(g_GivenBack, (std::vector<void*>{&blocks[0], &blocks[3], &blocks[5]}));
+
+  // The list: kMaxBlocks blocks at the most.
+  g_GivenBack.clear();
+  for (size_t i = 0; i < CLargeBlockCache::kMaxBlocks; ++i)
+    ASSERT_TRUE(cache.Keep(&blocks[i], kMin)) << i;
+  EXPECT_FALSE(cache.Keep(&blocks[CLargeBlockCache::kMaxBlocks], kMin));
+  cache.ReleaseAll();
+  EXPECT_EQ(g_GivenBack.size(), CLargeBlockCache::kMaxBlocks);
+  EXPECT_EQ(cache.Take(kMin), nullptr);
 }
 
 // Threads making and releasing large blocks of a few sizes, half of the releases through
