@@ -75,12 +75,12 @@ int wmain(int argc, wchar_t** argv) {
     } else if (arg == L"--only" && hasValue) {
       only = SplitNames(argv[++i]);
     } else if (arg == L"--heap") {
-      NQuorvel::SmallBlockUseHeapOnly(true);
+      SmallBlockUseHeapOnly(true);
       options.heap = true;
     } else if (arg == L"--no-pools") {
       NQuorvel::CBlockPoolSettings::direct = true;
     } else if (arg == L"--crt-copy") {
-      if (!NQuorvel::UseRuntimeMemoryCopy(true)) return Usage();
+      if (!UseRuntimeMemoryCopy(true)) return Usage();
     } else if (arg == L"--peak" && hasValue) {
       peak = NQuorvelBench::ToUtf8(argv[++i]);
     } else {

@@ -67,11 +67,11 @@ CErrorText RunTemplate(CProcessingContext& context, const std::wstring& text, st
   NQuorvel::CStringContentSource source(text);
   NQuorvel::CStringContentDest dest(&output);
   CBenchTimer timer;
-  const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
+  const unsigned long long before = SmallBlockAllocationCount();
   timer.Start();
   CErrorText error = context.ProcessTemplate(source, dest, false);
   seconds = timer.Stop();
-  g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
+  g_RunAllocations = SmallBlockAllocationCount() - before;
   return error;
 }
 
@@ -268,11 +268,11 @@ bool CBenchRunner::RunXmlModule() {
       MedianSeconds(m_PeakMode || m_Options.smoke ? 0 : m_Options.warmups, RunsFor(true), [&]() {
         XmlParseResult result;
         CBenchTimer timer;
-        const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
+        const unsigned long long before = SmallBlockAllocationCount();
         timer.Start();
         CXmlNode top = CXmlNode::ParseText(text.c_str(), nullptr, &result);
         const double t = timer.Stop();
-        g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
+        g_RunAllocations = SmallBlockAllocationCount() - before;
         if (result.errorCode != 0) {
           Fail("xml-module: parse code " + std::to_string(result.errorCode) + " at line " +
                std::to_string(result.line));
@@ -416,11 +416,11 @@ bool CBenchRunner::RunParse() {
         else copy = text;
         NQuorvel::CParser parser;
         CBenchTimer timer;
-        const unsigned long long before = NQuorvel::SmallBlockAllocationCount();
+        const unsigned long long before = SmallBlockAllocationCount();
         timer.Start();
         CErrorText error = parser.Parse(std::move(copy), L"re-processed content");
         const double t = timer.Stop();
-        g_RunAllocations = NQuorvel::SmallBlockAllocationCount() - before;
+        g_RunAllocations = SmallBlockAllocationCount() - before;
         if (error.IsNotEmpty()) {
           Fail("parse: " + ErrorLine(error));
           ok = false;

@@ -40,7 +40,7 @@
 #include "engine/functions/FunctionUse.h"
 #include "engine/functions/FunctionUserFunction.h"
 #include "engine/functions/FunctionWhile.h"
-#include "engine/functions/Function_WriteParamTree.h"
+#include "engine/functions/FunctionWriteParamTree.h"
 #include "foundation/Text.h"
 
 namespace NQuorvel {
@@ -91,7 +91,7 @@ const struct {
     {L"until", &Make<CFunctionUntil>},
     {L"use", &Make<CFunctionUse>},
     {L"while", &Make<CFunctionWhile>},
-    {L"_writeparamtree", &Make<CFunction_WriteParamTree>},
+    {L"_writeparamtree", &Make<CFunctionWriteParamTree>},
 };
 
 // Every call of a template looks its name up here, so the table is keyed once (by views of

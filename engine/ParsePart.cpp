@@ -91,8 +91,7 @@ void CParsePartList::Reallocate(uint32_t capacity) {
   block->count = count;
   block->capacity = capacity;
   if (old) {
-    std::memcpy(static_cast<void*>(block->Items()), old->Items(),
-                count * sizeof(CParsePartHandle));
+    std::memcpy(static_cast<void*>(block->Items()), old->Items(), count * sizeof(CParsePartHandle));
     ::operator delete(old);
   } else if (count == 1) {
     new (block->Items()) CParsePartHandle();  // the single child moves into the block

@@ -40,8 +40,7 @@ struct CParser::CWalk {
   CErrorText error;
 };
 
-CParser::CParser()
-    : m_Length(0), m_CursorOffset(0), m_CursorLineStart(0), m_CursorLine(1) {}
+CParser::CParser() : m_Length(0), m_CursorOffset(0), m_CursorLineStart(0), m_CursorLine(1) {}
 
 CParser::~CParser() {}
 
@@ -92,9 +91,9 @@ SourcePosition CParser::GetPosition(size_t offset) const {
     return position;
   }
   if (m_LineStarts.empty()) BuildLineIndex();
-  const size_t line =
-      size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
-             m_LineStarts.begin()) - 1;
+  const size_t line = size_t(std::upper_bound(m_LineStarts.begin(), m_LineStarts.end(), offset) -
+                             m_LineStarts.begin()) -
+                      1;
   position.line = static_cast<int32_t>(line + 1);
   position.column = static_cast<int32_t>(offset - m_LineStarts[line] + 1);
   return position;

@@ -122,8 +122,8 @@ public:
     } catch (const std::bad_alloc&) {
       return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
-    piece = CFilePiece{m_Buffer.data(),
-                       EncodeUnicodeInto(start, units, m_Encoding.type, &m_Buffer[0])};
+    piece =
+        CFilePiece{m_Buffer.data(), EncodeUnicodeInto(start, units, m_Encoding.type, &m_Buffer[0])};
     if (piece.size == 0) return Fail(ERROR_NO_UNICODE_TRANSLATION);  // would end the file
     m_Done += units;
     return true;

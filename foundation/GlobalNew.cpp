@@ -10,7 +10,7 @@ namespace {
 // As the standard asks: call the new-handler until it gives up, then throw.
 void* AllocateOrThrow(std::size_t size) {
   for (;;) {
-    if (void* block = NQuorvel::SmallBlockAllocate(size)) return block;
+    if (void* block = SmallBlockAllocate(size)) return block;
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
@@ -35,13 +35,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return AllocateOrNull(size);
 }
-void operator delete(void* block) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete[](void* block) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete(void* block, std::size_t) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete[](void* block, std::size_t) noexcept { NQuorvel::SmallBlockFree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  NQuorvel::SmallBlockFree(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  NQuorvel::SmallBlockFree(block);
-}
+void operator delete(void* block) noexcept { SmallBlockFree(block); }
+void operator delete[](void* block) noexcept { SmallBlockFree(block); }
+void operator delete(void* block, std::size_t) noexcept { SmallBlockFree(block); }
+void operator delete[](void* block, std::size_t) noexcept { SmallBlockFree(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { SmallBlockFree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { SmallBlockFree(block); }

@@ -156,8 +156,6 @@ void* memcpy(void* dest, const void* source, size_t n) __attribute__((alias("Quo
 
 }  // extern "C"
 
-namespace NQuorvel {
-
 bool UseRuntimeMemoryCopy(bool use) {
   if (!use) {
     g_RuntimeMemmove = nullptr;
@@ -169,5 +167,3 @@ bool UseRuntimeMemoryCopy(bool use) {
   g_RuntimeMemmove = reinterpret_cast<CopyFunction>(reinterpret_cast<void (*)()>(move));
   return true;
 }
-
-}  // namespace NQuorvel

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <malloc.h>
 
-namespace NQuorvel {
+#include "foundation/LargeBlockCache.h"
+#include "foundation/SpinLock.h"
 
 namespace {
 
@@ -18,23 +19,6 @@ const size_t kClassCount = kSmallBlockMax / 16;
 
 struct CFreeBlock {
   CFreeBlock* next;
-};
-
-// A lock held for a few instructions: spin briefly, then let other threads run.
-class CSpinLock {
-public:
-  void Lock() {
-    for (unsigned spins = 0; m_Held.exchange(true, std::memory_order_acquire);) {
-      if (++spins >= 64) {
-        SwitchToThread();
-        spins = 0;
-      }
-    }
-  }
-  void Unlock() { m_Held.store(false, std::memory_order_release); }
-
-private:
-  std::atomic<bool> m_Held{false};
 };
 
 // One size class of one side; padded so that two classes never share a cache line.
@@ -141,90 +125,20 @@ bool NewPage(CSizeClass& sizeClass, unsigned char pageClass) {
 const bool kHeapAligns16 = alignof(std::max_align_t) >= 16;
 
 // Every heap block starts with a header of 16 bytes (the alignment stays) holding its size,
-// header included, so that a large block can be kept when it is released.
+// header included, so that a large block can be kept when it is released (LargeBlockCache.h).
 const size_t kHeader = 16;
-
-// Large blocks: Wine's heap maps each afresh and unmaps it at release, so a text growing by
-// doubling meets fresh zeroed pages, one page fault each, at every run. Blocks of at least
-// kLargeMin bytes are sized in 64 KB steps and a released one is kept for the next request
-// of its exact size. Kept blocks are given back as fresh memory is needed: the smaller ones
-// when a larger block is made, all of them when the range commits more pages. What is kept
-// stays within kKeptBudget, the most the program can hold beyond what it uses (in the 32-bit
-// build also address space); a larger budget would keep more of a long loop's output for the
-// next run, but raise the peak where a freed block waits while its successor fills.
-const size_t kLargeMin = size_t(256) << 10;
-const size_t kLargeStep = size_t(64) << 10;
-const size_t kKeptMax = 16;
-const size_t kKeptBudget = sizeof(void*) >= 8 ? size_t(32) << 20 : size_t(16) << 20;
-
-struct CKeptBlocks {
-  CSpinLock lock;
-  size_t count = 0;
-  size_t bytes = 0;
-  char* blocks[kKeptMax];
-};
-CKeptBlocks g_Kept;
 
 size_t& BlockBytes(char* base) { return *reinterpret_cast<size_t*>(base); }
 
-void ReleaseBase(char* base) {
+void ReleaseBase(void* base) {
   if (kHeapAligns16) std::free(base);
   else _aligned_free(base);
 }
 
-// Takes the kept blocks for which drop is true off the list, then gives them back.
-template <typename Drop>
-void ReleaseKept(Drop drop) {
-  char* dropped[kKeptMax];
-  size_t count = 0;
-  g_Kept.lock.Lock();
-  for (size_t i = 0; i < g_Kept.count;) {
-    char* base = g_Kept.blocks[i];
-    if (drop(BlockBytes(base))) {
-      dropped[count++] = base;
-      g_Kept.bytes -= BlockBytes(base);
-      g_Kept.blocks[i] = g_Kept.blocks[--g_Kept.count];
-    } else {
-      ++i;
-    }
-  }
-  g_Kept.lock.Unlock();
-  for (size_t i = 0; i < count; ++i) ReleaseBase(dropped[i]);
-}
+// Released large blocks wait here for the next request of their size.
+CLargeBlockCache g_Kept(&ReleaseBase);
 
-void ReleaseAllKept() {
-  ReleaseKept([](size_t) { return true; });
-}
-
-// A kept block of exactly `bytes`, or null after giving back the smaller ones.
-char* TakeKept(size_t bytes) {
-  g_Kept.lock.Lock();
-  for (size_t i = 0; i < g_Kept.count; ++i) {
-    char* base = g_Kept.blocks[i];
-    if (BlockBytes(base) != bytes) continue;
-    g_Kept.bytes -= bytes;
-    g_Kept.blocks[i] = g_Kept.blocks[--g_Kept.count];
-    g_Kept.lock.Unlock();
-    return base;
-  }
-  const bool any = g_Kept.count != 0;
-  g_Kept.lock.Unlock();
-  if (any) ReleaseKept([bytes](size_t kept) { return kept < bytes; });
-  return nullptr;
-}
-
-// False when the block is not kept (the list is full or over the budget).
-bool Keep(char* base) {
-  const size_t bytes = BlockBytes(base);
-  g_Kept.lock.Lock();
-  const bool kept = g_Kept.count < kKeptMax && bytes <= kKeptBudget - g_Kept.bytes;
-  if (kept) {
-    g_Kept.blocks[g_Kept.count++] = base;
-    g_Kept.bytes += bytes;
-  }
-  g_Kept.lock.Unlock();
-  return kept;
-}
+void ReleaseAllKept() { g_Kept.ReleaseAll(); }
 
 // Large blocks are kept and reused only with the small blocks in use: heap-only runs
 // measure the heap alone.
@@ -232,12 +146,12 @@ bool KeepsLargeBlocks() { return g_State.load(std::memory_order_relaxed) == Stat
 
 void* HeapAllocate(size_t size) {
   g_HeapCount.fetch_add(1, std::memory_order_relaxed);
-  if (size > ~size_t(0) - kHeader - kLargeStep) return nullptr;
+  if (size > ~size_t(0) - kHeader - CLargeBlockCache::kStep) return nullptr;
   size_t bytes = size + kHeader;
-  if (bytes >= kLargeMin) {
-    bytes = (bytes + kLargeStep - 1) & ~(kLargeStep - 1);
+  if (bytes >= CLargeBlockCache::kMin) {
+    bytes = CLargeBlockCache::RoundUp(bytes);
     if (KeepsLargeBlocks())
-      if (char* base = TakeKept(bytes)) return base + kHeader;
+      if (void* base = g_Kept.Take(bytes)) return static_cast<char*>(base) + kHeader;
   }
   char* base = static_cast<char*>(kHeapAligns16 ? std::malloc(bytes) : _aligned_malloc(bytes, 16));
   if (!base) return nullptr;
@@ -247,7 +161,8 @@ void* HeapAllocate(size_t size) {
 
 void HeapRelease(void* block) {
   char* base = static_cast<char*>(block) - kHeader;
-  if (BlockBytes(base) >= kLargeMin && KeepsLargeBlocks() && Keep(base)) return;
+  const size_t bytes = BlockBytes(base);
+  if (bytes >= CLargeBlockCache::kMin && KeepsLargeBlocks() && g_Kept.Keep(base, bytes)) return;
   ReleaseBase(base);
 }
 
@@ -343,5 +258,3 @@ unsigned long long SmallBlockAllocationCount() {
   }
   return total;
 }
-
-}  // namespace NQuorvel

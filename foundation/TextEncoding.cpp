@@ -82,25 +82,31 @@ inline bool EightAscii(const unsigned char* bytes) {
   return (word & 0x8080808080808080ull) == 0;
 }
 
+// The length of a strict sequence by its lead byte; 0 for a byte no strict sequence starts
+// with (a continuation byte, C0, C1, F5 to FF). Counting, checking and decoding all take it.
+inline size_t Utf8LeadLength(unsigned char lead) {
+  return lead < 0x80   ? 1
+         : lead < 0xC2 ? 0
+         : lead < 0xE0 ? 2
+         : lead < 0xF0 ? 3
+         : lead < 0xF5 ? 4
+                       : 0;
+}
+
+// The UTF-16 units of a sequence of the given length: a pair for 4 bytes, else one. Both
+// directions take it.
+inline size_t Utf16UnitsOf(size_t utf8Length) { return utf8Length == 4 ? 2 : 1; }
+
 // The length of the strict sequence at bytes[0] (of left > 0 bytes), 0 when invalid.
 size_t Utf8SequenceLength(const unsigned char* bytes, size_t left) {
   const unsigned char lead = bytes[0];
-  if (lead < 0x80) return 1;
-  size_t length;
+  const size_t length = Utf8LeadLength(lead);
+  if (length <= 1) return length;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;         // overlong
-    else if (lead == 0xED) high = 0x9F;   // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;         // overlong
-    else if (lead == 0xF4) high = 0x8F;   // above U+10FFFF
-  } else {
-    return 0;
-  }
+  if (lead == 0xE0) low = 0xA0;           // overlong
+  else if (lead == 0xED) high = 0x9F;     // surrogates
+  else if (lead == 0xF0) low = 0x90;      // overlong
+  else if (lead == 0xF4) high = 0x8F;     // above U+10FFFF
   if (left < length || bytes[1] < low || bytes[1] > high) return 0;
   for (size_t i = 2; i < length; ++i)
     if ((bytes[i] & 0xC0) != 0x80) return 0;
@@ -119,7 +125,7 @@ bool CountUtf8Units(const unsigned char* bytes, size_t size, size_t& units) {
     const size_t length = Utf8SequenceLength(bytes + i, size - i);
     if (length == 0) return false;
     i += length;
-    count += length == 4 ? 2 : 1;
+    count += Utf16UnitsOf(length);
   }
   units = count;
   return true;
@@ -134,62 +140,88 @@ void DecodeStrictUtf8(const unsigned char* bytes, size_t size, wchar_t* out) {
       out += 8;
       continue;
     }
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      *out++ = wchar_t(lead);
-      ++i;
-    } else if (lead < 0xE0) {
-      *out++ = wchar_t(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
-      i += 2;
-    } else if (lead < 0xF0) {
-      *out++ = wchar_t(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
-                       (bytes[i + 2] & 0x3F));
-      i += 3;
-    } else {
-      const uint32_t c = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
-                         ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
-      *out++ = wchar_t(0xD800 + ((c - 0x10000) >> 10));
-      *out++ = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-      i += 4;
+    const unsigned char* b = bytes + i;
+    const size_t length = Utf8LeadLength(b[0]);
+    switch (length) {
+      case 1: *out = wchar_t(b[0]); break;
+      case 2: *out = wchar_t(((b[0] & 0x1F) << 6) | (b[1] & 0x3F)); break;
+      case 3: *out = wchar_t(((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F)); break;
+      default: {
+        const uint32_t c = ((b[0] & 0x07u) << 18) | ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) |
+                           (b[3] & 0x3Fu);
+        out[0] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
+        out[1] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+      }
     }
+    out += Utf16UnitsOf(length);
+    i += length;
   }
 }
 
-static_assert(sizeof(wchar_t) == 2, "texts are UTF-16");
+// Texts hold UTF-16 units in wchar_t, two bytes on Windows. Where it is wider (the native
+// fuzz builds) the units are read and written one at a time.
+const bool kWideIsUtf16 = sizeof(wchar_t) == 2;
 
 // Four units at once: true when all are below 128.
 inline bool FourAscii(const wchar_t* text) {
+  if (!kWideIsUtf16) return ((text[0] | text[1] | text[2] | text[3]) & ~wchar_t(0x7F)) == 0;
   uint64_t word;
   memcpy(&word, text, 8);
   return (word & 0xFF80FF80FF80FF80ull) == 0;
 }
 
-inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+// The units as byte pairs, little-endian or big-endian, and back.
+void UnitsToBytes(const wchar_t* text, size_t units, bool bigEndian, void* out) {
+  if (kWideIsUtf16) {
+    if (bigEndian) SwapBytePairs(text, out, 2 * units);
+    else memcpy(out, text, 2 * units);
+    return;
+  }
+  unsigned char* to = static_cast<unsigned char*>(out);
+  for (size_t i = 0; i < units; ++i) {
+    const uint32_t unit = uint32_t(text[i]);
+    to[2 * i + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(unit & 0xFF);
+    to[2 * i + (bigEndian ? 0 : 1)] = static_cast<unsigned char>((unit >> 8) & 0xFF);
+  }
+}
+
+void BytesToUnits(const unsigned char* bytes, size_t units, bool bigEndian, wchar_t* out) {
+  if (kWideIsUtf16) {
+    if (bigEndian) SwapBytePairs(bytes, out, 2 * units);
+    else memcpy(out, bytes, 2 * units);
+    return;
+  }
+  for (size_t i = 0; i < units; ++i)
+    out[i] = wchar_t(bigEndian ? (bytes[2 * i] << 8) | bytes[2 * i + 1]
+                               : bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
+inline bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The UTF-8 length of the units at text[0] (of left > 0 units): 1 to 3 for one unit, 4 for a
+// surrogate pair, 0 for a surrogate without its partner. Counting and encoding both take it.
+inline size_t Utf8LengthOfUnits(const wchar_t* text, size_t left) {
+  const uint32_t unit = uint32_t(text[0]);
+  if (unit < 0x80) return 1;
+  if (unit < 0x800) return 2;
+  if (IsHighSurrogate(unit)) return left > 1 && IsLowSurrogate(uint32_t(text[1])) ? 4 : 0;
+  return IsLowSurrogate(unit) ? 0 : 3;
+}
 
 // The UTF-8 bytes of well-formed UTF-16; false at a surrogate without its partner.
 bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
   size_t count = 0;
-  for (size_t i = 0; i < units; ++i) {
+  for (size_t i = 0; i < units;) {
     if (units - i >= 4 && FourAscii(text + i)) {
       count += 4;
-      i += 3;
+      i += 4;
       continue;
     }
-    const wchar_t unit = text[i];
-    if (unit < 0x80) {
-      count += 1;
-    } else if (unit < 0x800) {
-      count += 2;
-    } else if (IsHighSurrogate(unit)) {
-      if (i + 1 == units || !IsLowSurrogate(text[i + 1])) return false;
-      count += 4;
-      ++i;
-    } else if (IsLowSurrogate(unit)) {
-      return false;
-    } else {
-      count += 3;
-    }
+    const size_t length = Utf8LengthOfUnits(text + i, units - i);
+    if (length == 0) return false;
+    count += length;
+    i += Utf16UnitsOf(length);
   }
   bytes = count;
   return true;
@@ -199,33 +231,36 @@ bool CountUtf8Bytes(const wchar_t* text, size_t units, size_t& bytes) {
 // count; false at a surrogate without its partner, whose replacement is left to the system.
 bool EncodeUtf8(const wchar_t* text, size_t units, char* out, size_t& made) {
   unsigned char* to = reinterpret_cast<unsigned char*>(out);
-  for (size_t i = 0; i < units; ++i) {
+  for (size_t i = 0; i < units;) {
     if (units - i >= 4 && FourAscii(text + i)) {
       for (int k = 0; k < 4; ++k) to[k] = static_cast<unsigned char>(text[i + k]);
       to += 4;
-      i += 3;
+      i += 4;
       continue;
     }
-    const uint32_t unit = text[i];
-    if (unit < 0x80) {
-      *to++ = static_cast<unsigned char>(unit);
-    } else if (unit < 0x800) {
-      *to++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
-      *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-    } else if (IsHighSurrogate(wchar_t(unit))) {
-      if (i + 1 == units || !IsLowSurrogate(text[i + 1])) return false;
-      const uint32_t c = 0x10000 + ((unit - 0xD800) << 10) + (uint32_t(text[++i]) - 0xDC00);
-      *to++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-      *to++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-      *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (IsLowSurrogate(wchar_t(unit))) {
-      return false;
-    } else {
-      *to++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
-      *to++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-      *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    const size_t length = Utf8LengthOfUnits(text + i, units - i);
+    uint32_t c = uint32_t(text[i]);
+    switch (length) {
+      case 0: return false;
+      case 1: to[0] = static_cast<unsigned char>(c); break;
+      case 2:
+        to[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        to[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        break;
+      case 3:
+        to[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        to[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        break;
+      default:
+        c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
+        to[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+        to[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        to[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        to[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
     }
+    to += length;
+    i += Utf16UnitsOf(length);
   }
   made = size_t(to - reinterpret_cast<unsigned char*>(out));
   return true;
@@ -241,8 +276,8 @@ int SystemEncode(bool ansi, const wchar_t* text, int units, char* out, int capac
 
 // Bytes invalid in the ANSI code page fail; invalid UTF-8 is replaced as the system does.
 int SystemDecode(bool ansi, const char* bytes, int size, wchar_t* out, int capacity) {
-  return MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0,
-                             bytes, size, out, capacity);
+  return MultiByteToWideChar(ansi ? CP_THREAD_ACP : CP_UTF8, ansi ? MB_ERR_INVALID_CHARS : 0, bytes,
+                             size, out, capacity);
 }
 
 // True when the thread's ANSI code page gives every unit below 128 as the byte of its value,
@@ -292,8 +327,7 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
       }
       result.bytes.resize(markLength + 2 * units);
       memcpy(&result.bytes[0], mark->bytes, markLength);
-      if (type == kEncodingUtf16) memcpy(&result.bytes[markLength], text, 2 * units);
-      else SwapBytePairs(text, &result.bytes[markLength], 2 * units);
+      UnitsToBytes(text, units, type == kEncodingUtf16BE, &result.bytes[markLength]);
       return result;
     }
     if (units > size_t(INT_MAX - 5) / 4) {
@@ -344,10 +378,8 @@ CEncodeResult WideToMultiByte(const wchar_t* text, ptrdiff_t length, uint32_t ty
 
 size_t EncodeUnicodeInto(const wchar_t* text, size_t units, uint32_t type, char* out) {
   size_t made = 2 * units;
-  if (type == kEncodingUtf16) {
-    memcpy(out, text, made);
-  } else if (type == kEncodingUtf16BE) {
-    SwapBytePairs(text, out, made);
+  if (type == kEncodingUtf16 || type == kEncodingUtf16BE) {
+    UnitsToBytes(text, units, type == kEncodingUtf16BE, out);
   } else if (!EncodeUtf8(text, units, out, made)) {
     const int count = SystemEncode(false, text, int(units), out, int(3 * units), nullptr);
     made = count > 0 ? size_t(count) : 0;
@@ -410,8 +442,7 @@ CDecodeResult MultiByteToWide(const void* data, ptrdiff_t length, uint32_t type,
     if (wide) {
       const size_t units = size / 2;
       result.text.resize(units);
-      if (type == kEncodingUtf16) memcpy(&result.text[0], start, 2 * units);
-      else SwapBytePairs(start, &result.text[0], 2 * units);
+      BytesToUnits(start, units, type == kEncodingUtf16BE, &result.text[0]);
       return result;
     }
     if (size > size_t(INT_MAX - 1) / 3) {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "engine/BlockPool.h"
 #include "engine/Params.h"
 #include "engine/Parser.h"
+#include "foundation/SmallBlockHeap.h"
 
 using namespace NQuorvel;
 
@@ -80,65 +80,36 @@ TEST(BlockPool, TreesAndPartsReturnEveryBlock) {
   EXPECT_EQ(CPartPool::LiveCount(), parts);
 }
 
-namespace {
+// Sizes no engine object uses on either build (a parse part is 80 bytes on the 32-bit one).
+typedef CBlockPool<264> CDirectPool;
+typedef CBlockPool<272> CPooledPool;
 
-struct CDamage {
-  std::string what;
-  size_t size = 0, offset = 0;
-  const void* site = nullptr;
-  int count = 0;
-} g_Damage;
+// A pool whose first record is taken while direct is set takes every record from operator new
+// (one allocation each) and gives it back at once, for the rest of the run; a pool decided
+// before keeps its chunks. What the checked builds' guarded allocator relies on.
+TEST(BlockPool, DirectPoolsTakeEachRecordFromOperatorNew) {
+  void* pooled = CPooledPool::Allocate();  // decided pooled
+  CBlockPoolSettings::direct = true;
+  void* first = CDirectPool::Allocate();  // decided direct
+  CBlockPoolSettings::direct = false;
+  std::vector<void*> records;
+  records.reserve(100);
+  unsigned long long before = SmallBlockAllocationCount();
+  for (int i = 0; i < 100; ++i) records.push_back(CDirectPool::Allocate());
+  EXPECT_EQ(SmallBlockAllocationCount() - before, 100u);
+  EXPECT_EQ(CDirectPool::LiveCount(), 101u);
+  for (void* record : records) std::memset(record, 0x5A, 264);  // the whole record is the caller's
+  for (void* record : records) CDirectPool::Free(record);
+  CDirectPool::Free(first);
+  EXPECT_EQ(CDirectPool::LiveCount(), 0u);
 
-void NoteDamage(const char* what, size_t size, size_t offset, const void* site) {
-  g_Damage.what = what;
-  g_Damage.size = size;
-  g_Damage.offset = offset;
-  g_Damage.site = site;
-  ++g_Damage.count;
-}
-
-// A size no engine object uses on either build (a parse part is 80 bytes on the 32-bit
-// one), checked from its first record.
-const size_t kCheckedSize = 264;
-typedef CBlockPool<kCheckedSize> CCheckedPool;
-
-}  // namespace
-
-// A checked pool: a record written after its release is reported when it leaves the
-// quarantine or at a check of all, with the record's size, the offset and the allocating
-// call; a second release is reported and changes nothing; intact records are reused.
-TEST(BlockPool, CheckedPoolsFindWritesIntoReleasedRecords) {
-  CBlockPoolSettings::enabled = true;
-  CBlockPoolSettings::onDamage = &NoteDamage;
-  void* kept = CCheckedPool::Allocate();
-  CBlockPoolSettings::enabled = false;
-  std::memset(kept, 0x11, kCheckedSize);
-  unsigned char* record = static_cast<unsigned char*>(CCheckedPool::Allocate());
-  CCheckedPool::Free(record);
-  CheckReleasedPoolBlocks();
-  EXPECT_EQ(g_Damage.count, 0);
-  record[37] = 1;
-  CheckReleasedPoolBlocks();
-  EXPECT_EQ(g_Damage.count, 1);
-  EXPECT_EQ(g_Damage.what, "a pool record");
-  EXPECT_EQ(g_Damage.size, kCheckedSize);
-  EXPECT_EQ(g_Damage.offset, 37u);
-  EXPECT_NE(g_Damage.site, nullptr);
-  record[37] = 0xDB;  // the pattern again
-  CCheckedPool::Free(record);
-  EXPECT_EQ(g_Damage.count, 2);
-  EXPECT_EQ(g_Damage.what, "a pool record released twice");
-  EXPECT_EQ(CCheckedPool::LiveCount(), 1u);
-  // Released records wait in the quarantine before they are handed out again.
-  std::set<void*> handed;
-  for (int i = 0; i < 3000; ++i) {
-    void* block = CCheckedPool::Allocate();
-    handed.insert(block);
-    CCheckedPool::Free(block);
-  }
-  EXPECT_GT(handed.size(), 1000u);
-  EXPECT_EQ(g_Damage.count, 2);
-  CCheckedPool::Free(kept);
-  EXPECT_EQ(CCheckedPool::LiveCount(), 0u);
-  CBlockPoolSettings::onDamage = nullptr;
+  CBlockPoolSettings::direct = true;
+  before = SmallBlockAllocationCount();
+  records.clear();
+  for (int i = 0; i < 100; ++i) records.push_back(CPooledPool::Allocate());
+  EXPECT_LE(SmallBlockAllocationCount() - before, 1u);  // at most a chunk
+  CBlockPoolSettings::direct = false;
+  for (void* record : records) CPooledPool::Free(record);
+  CPooledPool::Free(pooled);
+  EXPECT_EQ(CPooledPool::LiveCount(), 0u);
 }

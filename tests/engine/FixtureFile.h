@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,29 +69,73 @@ inline long FixtureHexAt(const std::wstring& text, size_t i, size_t n) {
   return value;
 }
 
-// The escapes of fixtures: \r \n \t \\ \uXXXX; any other backslash stays.
-inline std::wstring UnescapeFixture(const std::wstring& text) {
+// What a backslash introduces in one kind of test text. Every kind takes \n \r \t \\ and
+// \uXXXX (four hexadecimal digits).
+struct CEscapes {
+  wchar_t letters[4];   // further escapes: \letters[k] stands for meanings[k]
+  wchar_t meanings[4];  // (a NUL letter ends the list)
+  int hexDigits;        // \x and this many digits (0: no \x; negative: 1 to -hexDigits, as C++)
+  bool keepsOther;      // a backslash before anything else stays (else only what follows it)
+  const wchar_t* dir;   // what {DIR} stands for (nullptr: itself)
+};
+
+// Template fixtures and help examples: the five escapes, any other backslash stays.
+const CEscapes kFixtureEscapes = {{}, {}, 0, true, nullptr};
+// End-to-end fixtures (as e2e.py reads them): also \s blank, \{ brace, \xHH and {DIR}, the
+// run folder (C:\run for the fuzz program's seeds).
+const CEscapes kEndToEndEscapes = {{L's', L'{'}, {L' ', L'{'}, 2, false, L"C:\\run"};
+// The body of a C++ wide string literal: also \0 and \x with up to four digits.
+const CEscapes kCppLiteralEscapes = {{L'0'}, {L'\0'}, -4, false, nullptr};
+
+// The text with its escapes replaced, in one left-to-right scan: nothing inserted is read again.
+inline std::wstring UnescapeTestText(const std::wstring& text, const CEscapes& escapes) {
   std::wstring out;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (escapes.dir && text.compare(i, 5, L"{DIR}") == 0) {
+      out += escapes.dir;
+      i += 4;
+      continue;
+    }
     if (text[i] != L'\\' || i + 1 >= text.size()) {
       out += text[i];
       continue;
     }
-    wchar_t c = text[++i];
-    long u;
-    if (c == L'r') out += L'\r';
-    else if (c == L'n') out += L'\n';
+    const wchar_t c = text[++i];
+    const wchar_t* letter = std::find(escapes.letters, escapes.letters + 4, c);
+    long u = -1;
+    size_t digits = 0;
+    if (c == L'x' && escapes.hexDigits > 0) {
+      digits = size_t(escapes.hexDigits);
+      u = FixtureHexAt(text, i + 1, digits);
+    } else if (c == L'x' && escapes.hexDigits < 0) {
+      for (u = 0; digits < size_t(-escapes.hexDigits) && i + 1 + digits < text.size() &&
+                  FixtureHexValue(text[i + 1 + digits]) >= 0;
+           ++digits)
+        u = u * 16 + FixtureHexValue(text[i + 1 + digits]);
+      if (digits == 0) u = -1;
+    } else if (c == L'u') {
+      digits = 4;
+      u = FixtureHexAt(text, i + 1, digits);
+    }
+    if (c == L'n') out += L'\n';
+    else if (c == L'r') out += L'\r';
     else if (c == L't') out += L'\t';
     else if (c == L'\\') out += L'\\';
-    else if (c == L'u' && (u = FixtureHexAt(text, i + 1, 4)) >= 0) {
+    else if (c != 0 && letter != escapes.letters + 4)
+      out += escapes.meanings[letter - escapes.letters];
+    else if (u >= 0) {
       out += wchar_t(u);
-      i += 4;
+      i += digits;
     } else {
-      out += L'\\';
+      if (escapes.keepsOther) out += L'\\';
       out += c;
     }
   }
   return out;
+}
+
+inline std::wstring UnescapeFixture(const std::wstring& text) {
+  return UnescapeTestText(text, kFixtureEscapes);
 }
 
 // The sections of a fixture text; bodies marked "escaped" are unescaped.

@@ -75,3 +75,30 @@ TEST(Fixtures, MalformedFixturesAreRejected) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test texts' one unescaper in each of its kinds: what each escape gives, and what a
+// backslash before anything else, a short hexadecimal escape and a final backslash give.
+TEST(Fixtures, EscapesOfEachKindOfTestText) {
+  struct Case {
+    const CEscapes* escapes;
+    const wchar_t* text;
+    std::wstring expected;
+  } cases[] = {
+      {&kFixtureEscapes, L"a\\r\\n\\t\\\\b\\u00e9\\u20AC", L"a\r\n\t\\b\u00e9\u20ac"},
+      {&kFixtureEscapes, L"\\s\\{\\x41\\u12\\q{DIR}\\", L"\\s\\{\\x41\\u12\\q{DIR}\\"},
+      {&kEndToEndEscapes, L"a\\sb\\{DIR}{DIR}\\x41\\u00e9\\\\{DIR}",
+       L"a b{DIR}C:\\runA\u00e9\\C:\\run"},
+      {&kEndToEndEscapes, L"\\q\\x4\\u12\\n\\", L"qx4u12\n\\"},
+      {&kCppLiteralEscapes, L"\\\"\\0\\x41\\x20ACz\\x7g\\u00e9\\'",
+       std::wstring(L"\"\0A\u20acz\u0007g\u00e9'", 9)},
+      {&kCppLiteralEscapes, L"\\s{DIR}\\t\\x", L"s{DIR}\tx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    EXPECT_EQ(Show(UnescapeTestText(c.text, *c.escapes)), Show(c.expected));
+  }
+}
+
+}  // namespace

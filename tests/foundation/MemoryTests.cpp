@@ -8,10 +8,9 @@
 #include <set>
 #include <vector>
 
+#include "foundation/LargeBlockCache.h"
 #include "foundation/MemoryCopy.h"
 #include "foundation/SmallBlockHeap.h"
-
-using namespace NQuorvel;
 
 namespace {
 
@@ -181,8 +180,9 @@ TEST(SmallBlockHeap, ThreadsShareItSafely) {
 // writable to their full size; a released one comes back for a request of its size, and
 // holds what is written into it then.
 TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
-  const size_t sizes[] = {(size_t(256) << 10) - 17, (size_t(256) << 10) - 16, size_t(256) << 10,
-                          size_t(1) << 20, (size_t(1) << 20) + 1, (size_t(3) << 20) + 5};
+  const size_t sizes[] = {(size_t(256) << 10) - 17, (size_t(256) << 10) - 16,
+                          size_t(256) << 10,        size_t(1) << 20,
+                          (size_t(1) << 20) + 1,    (size_t(3) << 20) + 5};
   std::vector<unsigned char*> blocks;
   for (size_t size : sizes) {
     unsigned char* block = static_cast<unsigned char*>(SmallBlockAllocate(size));
@@ -192,7 +192,8 @@ TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
     blocks.push_back(block);
   }
   for (size_t i = 0; i < blocks.size(); ++i) {
-    for (size_t k = 0; k < sizes[i]; k += 4093) ASSERT_EQ(blocks[i][k], (unsigned char)(sizes[i] & 0xFF));
+    for (size_t k = 0; k < sizes[i]; k += 4093)
+      ASSERT_EQ(blocks[i][k], (unsigned char)(sizes[i] & 0xFF));
     ASSERT_EQ(blocks[i][sizes[i] - 1], (unsigned char)(sizes[i] & 0xFF));
     for (size_t j = 0; j < i; ++j) EXPECT_NE(blocks[i], blocks[j]);
   }
@@ -204,6 +205,47 @@ TEST(SmallBlockHeap, LargeBlocksAreKeptForTheirSize) {
   EXPECT_EQ(blocks[4][0], (unsigned char)(sizes[4] & 0xFF));  // its neighbour untouched
   blocks[3] = again;
   for (unsigned char* block : blocks) SmallBlockFree(block);
+}
+
+namespace {
+std::vector<void*> g_GivenBack;
+void NoteGivenBack(void* block) { g_GivenBack.push_back(block); }
+}  // namespace
+
+// The cache's contract on stand-in blocks (only their addresses are used): a block comes back
+// only for its exact size; a request that finds none gives back the smaller kept blocks and
+// keeps the larger; the list and the budget bound what is kept; ReleaseAll gives back the rest.
+TEST(LargeBlockCache, KeepsWithinItsBoundsAndGivesBackTheSmaller) {
+  static CLargeBlockCache cache(&NoteGivenBack);
+  static char blocks[CLargeBlockCache::kMaxBlocks + 2];
+  g_GivenBack.clear();
+  const size_t kMin = CLargeBlockCache::kMin, kStep = CLargeBlockCache::kStep;
+  EXPECT_EQ(CLargeBlockCache::RoundUp(kMin + 1), kMin + kStep);
+  EXPECT_EQ(CLargeBlockCache::RoundUp(kMin), kMin);
+
+  ASSERT_TRUE(cache.Keep(&blocks[0], kMin));
+  ASSERT_TRUE(cache.Keep(&blocks[1], kMin + kStep));
+  ASSERT_TRUE(cache.Keep(&blocks[2], kMin + 4 * kStep));
+  EXPECT_EQ(cache.Take(kMin + kStep), &blocks[1]);
+  EXPECT_EQ(cache.Take(kMin + kStep), nullptr);  // taken; the smaller one goes back
+  EXPECT_EQ(g_GivenBack, std::vector<void*>{&blocks[0]});
+  EXPECT_EQ(cache.Take(kMin + 4 * kStep), &blocks[2]);  // the larger one stayed
+
+  // The budget: a block that would pass it is refused, one that fits is still kept.
+  ASSERT_TRUE(cache.Keep(&blocks[3], CLargeBlockCache::kBudget - kMin));
+  EXPECT_FALSE(cache.Keep(&blocks[4], kMin + kStep));
+  EXPECT_TRUE(cache.Keep(&blocks[5], kMin));
+  cache.ReleaseAll();
+  EXPECT_EQ(g_GivenBack, (std::vector<void*>{&blocks[0], &blocks[3], &blocks[5]}));
+
+  // The list: kMaxBlocks blocks at the most.
+  g_GivenBack.clear();
+  for (size_t i = 0; i < CLargeBlockCache::kMaxBlocks; ++i)
+    ASSERT_TRUE(cache.Keep(&blocks[i], kMin)) << i;
+  EXPECT_FALSE(cache.Keep(&blocks[CLargeBlockCache::kMaxBlocks], kMin));
+  cache.ReleaseAll();
+  EXPECT_EQ(g_GivenBack.size(), CLargeBlockCache::kMaxBlocks);
+  EXPECT_EQ(cache.Take(kMin), nullptr);
 }
 
 // Threads making and releasing large blocks of a few sizes, half of the releases through

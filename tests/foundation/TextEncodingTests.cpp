@@ -267,8 +267,8 @@ TEST(TextEncodingDecode, RoundTrips) {
 // The system's own conversions, with buffers of the worst-case size.
 std::wstring SystemDecodeUtf8(const std::string& bytes) {
   std::wstring text(bytes.size() + 1, L'\0');
-  int count = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0],
-                                  int(text.size()));
+  int count =
+      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], int(text.size()));
   text.resize(count > 0 ? size_t(count) : 0);
   return text;
 }
@@ -288,18 +288,35 @@ std::string SystemEncodeUtf8(const std::wstring& text) {
 TEST(TextEncodingDecode, Utf8AsTheSystemDecodesIt) {
   const std::string run = "abcdefgh";
   const std::string cases[] = {
-      Bytes({0x7F}), Bytes({0xC2, 0x80}), Bytes({0xDF, 0xBF}), Bytes({0xE0, 0xA0, 0x80}),
-      Bytes({0xEF, 0xBF, 0xBF}), Bytes({0xED, 0x9F, 0xBF}), Bytes({0xEE, 0x80, 0x80}),
-      Bytes({0xF0, 0x90, 0x80, 0x80}), Bytes({0xF4, 0x8F, 0xBF, 0xBF}),
-      Bytes({0xEF, 0xBB, 0xBF, 'x'}),                              // a mark inside is a character
-      Bytes({0xC0, 0x80}), Bytes({0xC1, 0xBF}), Bytes({0xE0, 0x9F, 0xBF}),  // overlong
-      Bytes({0xF0, 0x8F, 0xBF, 0xBF}),                                     // overlong
-      Bytes({0xED, 0xA0, 0x80}), Bytes({0xED, 0xBF, 0xBF}),                // surrogates
-      Bytes({0xF4, 0x90, 0x80, 0x80}), Bytes({0xF5, 0x80, 0x80, 0x80}),    // above U+10FFFF
-      Bytes({0xC3}), Bytes({0xE2, 0x82}), Bytes({0xF0, 0x9F, 0x98}),       // cut short
-      Bytes({0xE2, 0x41, 0x82}), Bytes({0x80}), Bytes({0xBF, 0x80}), Bytes({0xFE, 0xFF}),
-      run + Bytes({0xC3, 0xA9}), run.substr(1) + Bytes({0xC3, 0xA9}) + run,
-      run + run + Bytes({0xF0, 0x9F, 0x98, 0x80}) + "z", run + Bytes({0xC3}),
+      Bytes({0x7F}),
+      Bytes({0xC2, 0x80}),
+      Bytes({0xDF, 0xBF}),
+      Bytes({0xE0, 0xA0, 0x80}),
+      Bytes({0xEF, 0xBF, 0xBF}),
+      Bytes({0xED, 0x9F, 0xBF}),
+      Bytes({0xEE, 0x80, 0x80}),
+      Bytes({0xF0, 0x90, 0x80, 0x80}),
+      Bytes({0xF4, 0x8F, 0xBF, 0xBF}),
+      Bytes({0xEF, 0xBB, 0xBF, 'x'}),  // a mark inside is a character
+      Bytes({0xC0, 0x80}),
+      Bytes({0xC1, 0xBF}),
+      Bytes({0xE0, 0x9F, 0xBF}),        // overlong
+      Bytes({0xF0, 0x8F, 0xBF, 0xBF}),  // overlong
+      Bytes({0xED, 0xA0, 0x80}),
+      Bytes({0xED, 0xBF, 0xBF}),  // surrogates
+      Bytes({0xF4, 0x90, 0x80, 0x80}),
+      Bytes({0xF5, 0x80, 0x80, 0x80}),  // above U+10FFFF
+      Bytes({0xC3}),
+      Bytes({0xE2, 0x82}),
+      Bytes({0xF0, 0x9F, 0x98}),  // cut short
+      Bytes({0xE2, 0x41, 0x82}),
+      Bytes({0x80}),
+      Bytes({0xBF, 0x80}),
+      Bytes({0xFE, 0xFF}),
+      run + Bytes({0xC3, 0xA9}),
+      run.substr(1) + Bytes({0xC3, 0xA9}) + run,
+      run + run + Bytes({0xF0, 0x9F, 0x98, 0x80}) + "z",
+      run + Bytes({0xC3}),
       run.substr(2) + Bytes({0xE2, 0x82, 0xAC}) + run + run + Bytes({0xFF}) + run,
       std::string("a\0b\0", 4) + run,
   };
@@ -313,9 +330,13 @@ TEST(TextEncodingDecode, Utf8AsTheSystemDecodesIt) {
 // Every text encodes as the system encodes it, surrogates without partners included.
 TEST(TextEncodingEncode, Utf8AsTheSystemEncodesIt) {
   const std::wstring cases[] = {
-      L"\u007F\u0080\u07FF\u0800\uFFFF", L"\U00010000\U0010FFFF",
-      Units({'a', 0xD83D}), Units({0xDE00, 'b'}), Units({0xDE00, 0xD83D}),  // without partners
-      Units({'x', 0xD83D, 0xD83D, 0xDE00}), Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF}),
+      L"\u007F\u0080\u07FF\u0800\uFFFF",
+      L"\U00010000\U0010FFFF",
+      Units({'a', 0xD83D}),
+      Units({0xDE00, 'b'}),
+      Units({0xDE00, 0xD83D}),  // without partners
+      Units({'x', 0xD83D, 0xD83D, 0xDE00}),
+      Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF}),
       Units({0, 0xFEFF}),
   };
   for (const std::wstring& text : cases) {
@@ -340,8 +361,14 @@ TEST(TextEncodingEncode, Utf8AsTheSystemEncodesIt) {
 TEST(TextEncodingEncode, AnsiAsTheSystemEncodesIt) {
   const std::wstring longText = std::wstring(70000, L'q') + L"\u0101";
   const std::wstring cases[] = {
-      std::wstring(L"plain\0\x7F", 7), L"\u00E9\u20AC\u00FF", L"x\u0101y", L"\u3042\u4E2D",
-      L"\U0001F600", Units({'a', 0xD83D, 'b'}), longText, longText.substr(0, 70000),
+      std::wstring(L"plain\0\x7F", 7),
+      L"\u00E9\u20AC\u00FF",
+      L"x\u0101y",
+      L"\u3042\u4E2D",
+      L"\U0001F600",
+      Units({'a', 0xD83D, 'b'}),
+      longText,
+      longText.substr(0, 70000),
   };
   const LCID saved = GetThreadLocale();
   for (LCID locale : {saved, MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT)}) {
@@ -349,9 +376,9 @@ TEST(TextEncodingEncode, AnsiAsTheSystemEncodesIt) {
     for (const std::wstring& text : cases) {
       std::string bytes(4 * text.size() + 1, '\0');
       BOOL usedDefault = FALSE;
-      int count = WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
-                                      int(text.size()), &bytes[0], int(bytes.size()), nullptr,
-                                      &usedDefault);
+      int count =
+          WideCharToMultiByte(CP_THREAD_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()),
+                              &bytes[0], int(bytes.size()), nullptr, &usedDefault);
       bytes.resize(size_t(count));
       CEncodeResult r = WideToMultiByte(text, kEncodingAscii, false);
       EXPECT_TRUE(r.success);
@@ -368,8 +395,13 @@ TEST(TextEncodingEncode, AnsiAsTheSystemEncodesIt) {
 TEST(TextEncodingEncode, AnsiCodePageHoldsAgreesWithTheLossReport) {
   const std::wstring longText(100000, L'a');
   const std::wstring cases[] = {
-      L"", L"plain \u00E9\u20AC", L"\u0101", longText, longText + L"\u00E9",
-      longText + L"\u4E2D", std::wstring(32767, L'b') + L"\U0001F600" + longText,
+      L"",
+      L"plain \u00E9\u20AC",
+      L"\u0101",
+      longText,
+      longText + L"\u00E9",
+      longText + L"\u4E2D",
+      std::wstring(32767, L'b') + L"\U0001F600" + longText,
   };
   for (const std::wstring& text : cases) {
     EXPECT_EQ(AnsiCodePageHolds(text.data(), text.size()),

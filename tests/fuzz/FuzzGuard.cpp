@@ -294,27 +294,19 @@ void Release(void* p) {
   ReleaseSRWLockExclusive(&g_QuarantineLock);
 }
 
-// Every block in the quarantine, and every released pool record, still holds its pattern.
+// Every block in the quarantine still holds its pattern.
 void CheckAllReleased() {
   AcquireSRWLockExclusive(&g_QuarantineLock);
   for (size_t k = 0; k < g_QuarantineCount; ++k)
     CheckReleased(g_Quarantine[(g_QuarantineFirst + k) % kQuarantineBlocks]);
   ReleaseSRWLockExclusive(&g_QuarantineLock);
-  NQuorvel::CheckReleasedPoolBlocks();
 }
 
-void OnPoolDamage(const char* what, size_t size, size_t offset, const void* site) {
-  ReportDamage(what, size, offset, site);
-}
-
-// The engine's pools are checked from their first record on, before any static object of
-// the program is made.
-struct CPoolChecking {
-  CPoolChecking() {
-    NQuorvel::CBlockPoolSettings::enabled = true;
-    NQuorvel::CBlockPoolSettings::onDamage = &OnPoolDamage;
-  }
-} g_PoolChecking __attribute__((init_priority(101)));
+// The engine's pools take every record from operator new, so that the guard checks them as
+// any block, from their first record on, before any static object of the program is made.
+struct CDirectPools {
+  CDirectPools() { NQuorvel::CBlockPoolSettings::direct = true; }
+} g_DirectPools __attribute__((init_priority(101)));
 
 }  // namespace
 

@@ -33,39 +33,6 @@ std::vector<std::wstring> SplitLines(const std::wstring& text) {
   }
 }
 
-// The escapes of end-to-end fixtures: \\ \n \r \t \s \xHH \uHHHH \{ and {DIR}.
-std::wstring UnescapeEndToEnd(const std::wstring& text) {
-  std::wstring out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 5, L"{DIR}") == 0) {
-      out += L"C:\\run";
-      i += 4;
-      continue;
-    }
-    if (text[i] != L'\\' || i + 1 >= text.size()) {
-      out += text[i];
-      continue;
-    }
-    wchar_t c = text[++i];
-    long u;
-    if (c == L'n') out += L'\n';
-    else if (c == L'r') out += L'\r';
-    else if (c == L't') out += L'\t';
-    else if (c == L's') out += L' ';
-    else if (c == L'{') out += L'{';
-    else if (c == L'x' && (u = FixtureHexAt(text, i + 1, 2)) >= 0) {
-      out += wchar_t(u);
-      i += 2;
-    } else if (c == L'u' && (u = FixtureHexAt(text, i + 1, 4)) >= 0) {
-      out += wchar_t(u);
-      i += 4;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
   return NQuorvelFixtures::FixtureToCodePage(text, codePage);
 }
@@ -237,13 +204,14 @@ void CFuzzSeeds::LoadEndToEndFixture(const std::wstring& path) {
   std::vector<File> files;
   for (const std::wstring& line : SplitLines(FuzzFromUtf8(bytes))) {
     if (line.compare(0, 2, L"+ ") == 0) {
-      if (last) *last += UnescapeEndToEnd(line.substr(2));
+      if (last) *last += UnescapeTestText(line.substr(2), kEndToEndEscapes);
       continue;
     }
     size_t colon = line.find(L':');
     if (line.empty() || line[0] == L'#' || colon == std::wstring::npos) continue;
     std::wstring key = line.substr(0, colon);
-    std::wstring value = colon + 2 <= line.size() ? UnescapeEndToEnd(line.substr(colon + 2)) : L"";
+    std::wstring value =
+        colon + 2 <= line.size() ? UnescapeTestText(line.substr(colon + 2), kEndToEndEscapes) : L"";
     last = nullptr;
     if (key == L"arg") {
       items.push_back(value);
@@ -298,46 +266,18 @@ void CFuzzSeeds::LoadSourceLiterals(const std::wstring& path) {
   for (size_t i = 0; i + 1 < source.size(); ++i) {
     if (source[i] != L'L' || source[i + 1] != L'"') continue;
     if (i > 0 && (iswalnum(source[i - 1]) || source[i - 1] == L'_')) continue;
-    std::wstring text;
     size_t j = i + 2;
     bool closed = false;
     for (; j < source.size(); ++j) {
-      wchar_t c = source[j];
-      if (c == L'"') {
+      if (source[j] == L'"') {
         closed = true;
         break;
       }
-      if (c == L'\n') break;
-      if (c != L'\\' || j + 1 >= source.size()) {
-        text += c;
-        continue;
-      }
-      wchar_t e = source[++j];
-      long u;
-      switch (e) {
-        case L'n': text += L'\n'; break;
-        case L'r': text += L'\r'; break;
-        case L't': text += L'\t'; break;
-        case L'0': text += L'\0'; break;
-        case L'x': {
-          size_t k = j + 1;
-          long value = 0;
-          while (k < source.size() && FixtureHexValue(source[k]) >= 0 && k < j + 5)
-            value = value * 16 + FixtureHexValue(source[k++]);
-          text += wchar_t(value);
-          j = k - 1;
-          break;
-        }
-        case L'u':
-          if ((u = FixtureHexAt(source, j + 1, 4)) >= 0) {
-            text += wchar_t(u);
-            j += 4;
-          }
-          break;
-        default: text += e; break;
-      }
+      if (source[j] == L'\n') break;
+      if (source[j] == L'\\') ++j;  // the escaped character cannot end the literal
     }
     if (!closed) continue;
+    const std::wstring text = UnescapeTestText(source.substr(i + 2, j - i - 2), kCppLiteralEscapes);
     i = j;
     if (text.empty()) continue;
     Add(L"text", text, path);

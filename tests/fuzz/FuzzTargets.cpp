@@ -831,7 +831,7 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
     g_Block[17] = 'x';  // into the quarantine
   }
   if (name == "selftest-pool") {
-    CParam* kept = new CParam;  // the pool keeps its chunks while a record lives
+    CParam* kept = new CParam;  // a pooled build would keep its chunk while a record lives
     CParam* param = new CParam;
     delete param;
 #if defined(__GNUC__) && __GNUC__ >= 12
@@ -842,7 +842,7 @@ CFuzzOutcome RunSelfTest(const CFuzzTarget& target, const CFuzzSeed&, const std:
 #if defined(__GNUC__) && __GNUC__ >= 12
 #pragma GCC diagnostic pop
 #endif
-    g_Block[9] = 'x';  // into the pool's quarantine
+    g_Block[9] = 'x';  // a released record, in the guard's quarantine
     delete kept;
   }
   if (name == "selftest-fault") return Fault("a fault on purpose");

@@ -12,6 +12,7 @@
 #include "engine/Params.h"
 #include "engine/Parser.h"
 #include "engine/TextUtils.h"
+#include "tests/fuzz/native/DirectPools.h"
 
 using namespace NQuorvel;
 

@@ -17,6 +17,7 @@
 
 #include "engine/Content.h"
 #include "engine/ProcessingContext.h"
+#include "tests/fuzz/native/DirectPools.h"
 #include "tests/fuzz/FuzzEvaluation.h"
 #include "tests/fuzz/ReplacedNew.h"
 

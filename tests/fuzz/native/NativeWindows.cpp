@@ -153,6 +153,12 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int units, LP
   return int(out.size());
 }
 
+// Latin-1 as the ANSI code page: one byte a character; UTF-8 up to four.
+BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info) {
+  *info = CPINFO{codePage == CP_UTF8 ? 4u : 1u, {'?', 0}, {}};
+  return TRUE;
+}
+
 DWORD WINAPI GetFullPathNameW(LPCWSTR path, DWORD capacity, LPWSTR buffer, LPWSTR* filePart) {
   if (filePart) *filePart = nullptr;
   if (!path || !*path) return 0;

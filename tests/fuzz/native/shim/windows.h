@@ -13,6 +13,7 @@ typedef uint32_t DWORD;
 typedef int64_t LONGLONG;
 typedef void* HANDLE;
 typedef void* HWND;
+typedef unsigned char BYTE;
 typedef wchar_t WCHAR;
 typedef wchar_t* LPWSTR;
 typedef const wchar_t* LPCWSTR;
@@ -55,6 +56,7 @@ union LARGE_INTEGER {
 #define ERROR_NOT_ENOUGH_MEMORY 8u
 #define ERROR_WRITE_FAULT 29u
 #define ERROR_FILE_TOO_LARGE 223u
+#define ERROR_NO_UNICODE_TRANSLATION 1113u
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(intptr_t(-1)))
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -62,6 +64,12 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int siz
                                int capacity);
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units, LPSTR bytes,
                                int capacity, LPCSTR defaultChar, LPBOOL usedDefault);
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[2];
+  BYTE LeadByte[12];
+};
+BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info);
 DWORD WINAPI GetFullPathNameW(LPCWSTR path, DWORD capacity, LPWSTR buffer, LPWSTR* filePart);
 DWORD WINAPI GetCurrentDirectoryW(DWORD capacity, LPWSTR buffer);
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR folder);

@@ -6,9 +6,9 @@
 
 namespace NQuorvel {
 
-class CFunction_WriteParamTree : public CFunction {
+class CFunctionWriteParamTree : public CFunction {
 public:
-  virtual ~CFunction_WriteParamTree() {}
+  virtual ~CFunctionWriteParamTree() {}
   CErrorText Execute(CProcessingContext& context, std::wstring& output) override;
   int SetArgument(const std::wstring& lcName, const CParsePartHandle& part) override;
 

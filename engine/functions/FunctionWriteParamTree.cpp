@@ -1,4 +1,4 @@
-#include "engine/functions/Function_WriteParamTree.h"
+#include "engine/functions/FunctionWriteParamTree.h"
 
 #include <vector>
 
@@ -49,13 +49,12 @@ void WriteTree(const CParam& param, std::wstring& output) {
 
 }  // namespace
 
-int CFunction_WriteParamTree::SetArgument(const std::wstring& lcName,
-                                          const CParsePartHandle& part) {
+int CFunctionWriteParamTree::SetArgument(const std::wstring& lcName, const CParsePartHandle& part) {
   if (lcName == L"param") return AssignArgument(m_pParam, part);
   return kArgUnknown;
 }
 
-CErrorText CFunction_WriteParamTree::Execute(CProcessingContext& context, std::wstring& output) {
+CErrorText CFunctionWriteParamTree::Execute(CProcessingContext& context, std::wstring& output) {
   output.clear();
   CParamQualifier param;
   CErrorText error = EvaluateParamArgument(*this, context, m_pParam, param);
