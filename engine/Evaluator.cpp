@@ -32,8 +32,8 @@ bool FindKeptParam(const CFunction& function, const CParsePart* argument,
   return true;
 }
 
-void KeepParam(const CFunction& function, const CParsePart* argument,
-               CProcessingContext& context, CParam* found) {
+void KeepParam(const CFunction& function, const CParsePart* argument, CProcessingContext& context,
+               CParam* found) {
   CFoundParam& slot = function.FoundParamSlot(argument);
   slot.argument = argument;
   // The walk created nothing, so the count after it is the count it walked under.
@@ -222,7 +222,8 @@ CErrorText EvaluatePathArgument(const CFunction& function, CProcessingContext& c
                                 CPathArgument& evaluated) {
   evaluated.path.clear();
   CParam* kept = nullptr;
-  if (argument && argument->type == PartQuoted && FindKeptParam(function, argument, context, kept)) {
+  if (argument && argument->type == PartQuoted &&
+      FindKeptParam(function, argument, context, kept)) {
     evaluated.text = argument->value;
     return CErrorText();
   }
@@ -279,8 +280,8 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
 }
 
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        std::wstring_view displayName,
-                                        CProcessingContext& context, FunctionName& name) {
+                                        std::wstring_view displayName, CProcessingContext& context,
+                                        FunctionName& name) {
   std::wstring text;
   CErrorText error = EvaluateArgument(function, argument, displayName, context, text, false);
   if (!error.IsNotEmpty()) error = CUserFunctions::CheckName(text, argument->position, name);

@@ -82,7 +82,7 @@ CErrorText EvaluateArgumentToParam(const CFunction& function, const CParsePart* 
 // An argument whose text names a user function: evaluated as a text, then checked (40111 at
 // the argument when it is not a valid name).
 CErrorText EvaluateFunctionNameArgument(const CFunction& function, const CParsePart* argument,
-                                        std::wstring_view displayName,
-                                        CProcessingContext& context, FunctionName& name);
+                                        std::wstring_view displayName, CProcessingContext& context,
+                                        FunctionName& name);
 
 }  // namespace NQuorvel
