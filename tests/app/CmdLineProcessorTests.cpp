@@ -52,6 +52,10 @@ TEST(CmdLineStrings, TextsLoadExactly) {
        L"Command file \"[FILEPATH]\" not processed: command files nest at most [NUMBER] "
        L"levels deep"},
       {40094, L"Output file \"[OUTFILEPATH]\" is the same file as input file \"[INFILEPATH]\""},
+      {40152,
+       L"Feedback file \"[FILEPATH]\" is the same file as input file \"[INFILEPATH]\": the "
+       L"feedback is shown here instead"},
+      {40153, L"Not enough memory to process file \"[FILEPATH]\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
 }
