@@ -240,8 +240,10 @@ bool FirstWriteInto(const std::wstring& folder) {
   return done.insert(folder).second;
 }
 
-// The written temporary file takes the target's place; false with the Windows error set.
-bool MoveIntoPlace(const std::wstring& temporary, const CTarget& target) {
+// The written temporary file takes the target's place; false with the Windows error set, and
+// `keep` set when the temporary file now holds the only copy of any content.
+bool MoveIntoPlace(const std::wstring& temporary, const CTarget& target, bool& keep) {
+  keep = false;
   const std::wstring destination = LongForm(target.path);
   if (!target.exists)
     return MoveFileExW(temporary.c_str(), destination.c_str(),
@@ -252,9 +254,18 @@ bool MoveIntoPlace(const std::wstring& temporary, const CTarget& target) {
   // refused before.
   if (!CanBeRenamed(destination)) return false;
   SetLastError(ERROR_SUCCESS);
-  return ReplaceFileW(destination.c_str(), temporary.c_str(), nullptr,
-                      REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                      nullptr) != FALSE;
+  if (ReplaceFileW(destination.c_str(), temporary.c_str(), nullptr,
+                   REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return true;
+  const DWORD error = GetLastError();
+  // Without a backup name, a replace that could not move the new file in may already have
+  // removed the old one: the new one must take its place, or at least stay.
+  if (GetFileAttributesW(destination.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    keep = true;
+  }
+  SetLastError(error);
+  return false;
 }
 
 EFileReplace WriteDirectly(HANDLE device, CFilePieceSource& source) {
@@ -345,14 +356,17 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, CFilePieceSource& source
       error = GetLastError();
     }
   }
+  bool keep = false;
   if (written) {
-    written = MoveIntoPlace(temporary, target);
+    written = MoveIntoPlace(temporary, target, keep);
     if (written) return kFileReplaced;
     error = GetLastError();
     if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;  // some replaces fail silently
   }
-  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(temporary.c_str());
+  if (!keep) {
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+  }
   SetLastError(error);
   return kFileNotWritten;
 }

@@ -37,7 +37,8 @@ public:
 };
 
 // Replaces (or creates) the file with the pieces. After a failure the old file is as it was,
-// the temporary file is gone and GetLastError tells why.
+// the temporary file is gone and GetLastError tells why (only where the system's replace took
+// the old file away and then failed does the temporary file stay, with the new bytes).
 //
 // - A target that is not a disk file (the null device, a console, a pipe) is written
 //   directly: there is no old content to keep and no folder to put a temporary file in.
