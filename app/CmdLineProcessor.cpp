@@ -1,5 +1,8 @@
 #include "app/CmdLineProcessor.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "app/HTMLHelp.h"
 #include "app/ShellCalls.h"
 #include "engine/Content.h"
@@ -43,7 +46,8 @@ CCmdLineProcessor::CCmdLineProcessor()
       m_FeedbackMode(kFeedbackAll),
       m_ErrorsSinceFlush(false),
       m_AnyMessage(false),
-      m_CommandFileDepth(0) {}
+      m_CommandFileDepth(0),
+      m_FeedbackRefused(false) {}
 
 CCmdLineProcessor::~CCmdLineProcessor() {}
 
@@ -53,7 +57,12 @@ bool CCmdLineProcessor::Run(const wchar_t* arguments) {
   bool ok = cmdLine.Process(this);
   if (!m_AnyMessage) AddFeedback(CText(40085, L""), true);
   FlushFeedback();
-  return ok;
+  return ok && !m_FeedbackRefused;
+}
+
+void CCmdLineProcessor::NoteInput(const std::wstring& path, const std::wstring& name) {
+  CFileIdentity identity;
+  if (GetFileIdentity(path, identity)) m_Inputs.emplace(identity, name);
 }
 
 void CCmdLineProcessor::AddError(UINT id, std::initializer_list<CText::Fill> fills) {
@@ -260,9 +269,18 @@ bool CCmdLineProcessor::ProcessFile() {
     AddError(40094, {{L"[OUTFILEPATH]", m_OutputFile}, {L"[INFILEPATH]", m_InputFile}});
     return false;
   }
+  NoteInput(ResolvePath(m_InputFile, base), m_InputFile);
   CFileContentSource source(m_InputFile, m_InputEncodingType, m_InputEncodingGiven, false, true);
   CFileContentDest dest(m_OutputFile, m_OutputEncodingType, m_OutputEncodingGiven, true);
-  CErrorText error = m_Context.ProcessTemplate(source, dest, true);
+  CErrorText error;
+  // Memory running out ends this run with its own message, the old output left as it was.
+  try {
+    error = m_Context.ProcessTemplate(source, dest, true);
+  } catch (const std::bad_alloc&) {
+    error = OutOfMemoryError();
+  } catch (const std::length_error&) {
+    error = OutOfMemoryError();
+  }
   if (error.IsNotEmpty()) {
     AddFeedback(CText(40074, L"").GetString() + error.GetErrorText(), true);
     return false;
@@ -273,6 +291,14 @@ bool CCmdLineProcessor::ProcessFile() {
   return true;
 }
 
+CErrorText CCmdLineProcessor::OutOfMemoryError() const {
+  CErrorText error;
+  CText message(40153, L"");
+  message.Replace(L"[FILEPATH]", m_InputFile);
+  AppendErrorLine(error, message.GetString());
+  return error;
+}
+
 bool CCmdLineProcessor::ProcessCommandFile(const std::wstring& fileName) {
   if (m_CommandFileDepth >= kMaxCommandFileDepth) {
     AddError(40093, {{L"[FILEPATH]", fileName},
@@ -280,6 +306,7 @@ bool CCmdLineProcessor::ProcessCommandFile(const std::wstring& fileName) {
     return false;
   }
   const std::wstring path = ResolvePath(fileName, m_Context.GetBasePath());
+  NoteInput(path, fileName);
   CTextEncoding encoding = m_CommandFileEncodingGiven
                                ? CTextEncoding(m_CommandFileEncodingType, false)
                                : CTextEncoding();
@@ -329,6 +356,21 @@ void CCmdLineProcessor::FlushFeedback() {
   } else {
     // Replaced only after a complete write, so a failure leaves the old file whole.
     const std::wstring path = ResolvePath(m_FeedbackFile, m_Context.GetBasePath());
+    CFileIdentity identity;
+    auto input = GetFileIdentity(path, identity) ? m_Inputs.find(identity) : m_Inputs.end();
+    if (input != m_Inputs.end()) {
+      // Writing would destroy a template or command file: the feedback is shown instead.
+      m_FeedbackRefused = true;
+      CText message(40152, L"");
+      message.ReplaceMany({{L"[FILEPATH]", m_FeedbackFile}, {L"[INFILEPATH]", input->second}},
+                          false);
+      const std::wstring text = message.GetString() + L"\r\n\r\n" + m_FeedbackText;
+      ShowMessageBox(nullptr, text.c_str(), CText(40067, L"").GetText(),
+                     MB_ICONEXCLAMATION | MB_OK);
+      m_FeedbackText.clear();
+      m_ErrorsSinceFlush = false;
+      return;
+    }
     CErrorText error =
         WriteTextFile(path, m_FeedbackText, CTextEncoding(kEncodingUtf8, true), false);
     if (error.IsNotEmpty()) {

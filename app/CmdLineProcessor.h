@@ -7,10 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "app/CmdLine.h"
 #include "engine/ProcessingContext.h"
+#include "foundation/Paths.h"
 #include "foundation/Text.h"
 
 // Owned by value by its one caller, so the destructor is not virtual and nothing derives.
@@ -43,7 +45,9 @@ public:
   }
   // Shows the recorded feedback in a box without owner, or writes it to the feedback file as
   // UTF-8 with a byte-order mark (replacing the file; a failed write is shown in a box).
-  // Nothing happens while no message is recorded.
+  // A feedback file that is the same file as an input of the pass (a template or a command
+  // file) is not written: message 40152 and the feedback are shown in a box instead, and the
+  // pass fails. Nothing happens while no message is recorded.
   void FlushFeedback();
 
   // "/go": the input file processed as a template into the output file, isolated.
@@ -109,6 +113,11 @@ private:
   NQuorvel::CParam* FindNamedParam(SwitchCall& call);
   // The qualifier of the name item; false after reporting an invalid one.
   bool ParseNamedPath(SwitchCall& call, NQuorvel::CParamPath& path);
+  // Message 40153 for the input file, as an error text.
+  NQuorvel::CErrorText OutOfMemoryError() const;
+  // Notes a file the pass reads (resolved path, name as typed), so that no feedback
+  // replaces it.
+  void NoteInput(const std::wstring& path, const std::wstring& name);
 
   NQuorvel::CProcessingContext m_Context;
   std::wstring m_InputFile;  // as typed; resolved when used
@@ -126,4 +135,6 @@ private:
   bool m_ErrorsSinceFlush;
   bool m_AnyMessage;           // some message was added during the run, recorded or not
   int32_t m_CommandFileDepth;  // command files in progress
+  std::map<CFileIdentity, std::wstring> m_Inputs;  // files read by the pass, names as typed
+  bool m_FeedbackRefused;                          // a feedback file was an input
 };

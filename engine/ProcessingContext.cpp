@@ -54,9 +54,35 @@ CErrorText CProcessingContext::ParseAndEvaluate(std::wstring& text,
   return error;
 }
 
+namespace {
+
+// Takes the step's settings record off the stack when the step ends, and puts the nesting
+// depth back: also when memory runs out inside it and std::bad_alloc passes through on its way
+// to the caller that reports it.
+class CStepGuard {
+public:
+  CStepGuard(std::vector<CProcessingSettings*>& stack, int& depth)
+      : m_Stack(stack), m_Size(stack.size()), m_Depth(depth), m_SavedDepth(depth) {}
+  ~CStepGuard() {
+    m_Stack.resize(m_Size);
+    m_Depth = m_SavedDepth;
+  }
+  CStepGuard(const CStepGuard&) = delete;
+  CStepGuard& operator=(const CStepGuard&) = delete;
+
+private:
+  std::vector<CProcessingSettings*>& m_Stack;
+  size_t m_Size;
+  int& m_Depth;
+  int m_SavedDepth;
+};
+
+}  // namespace
+
 CErrorText CProcessingContext::Process(CContentSource& source, CContentDest& dest, bool process,
                                        bool isolate) {
   CProcessingSettings settings(GetCurrentSettings());
+  CStepGuard guard(m_SettingsStack, m_Depth);
   m_SettingsStack.push_back(&settings);
   source.Init(*this, settings);
   dest.Init(*this, settings);
@@ -93,7 +119,6 @@ CErrorText CProcessingContext::Process(CContentSource& source, CContentDest& des
     }
   }
   if (!error.IsNotEmpty()) error = dest.Write(text);
-  m_SettingsStack.pop_back();
   return error;
 }
 

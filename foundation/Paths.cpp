@@ -29,7 +29,7 @@ namespace {
 
 // The identity of what the path names; false when it cannot be opened or asked. Opened only
 // to read its attributes, sharing everything, so a file that others hold open is found too.
-bool GetFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+bool GetFileInformation(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) return false;
   CHandle<CIHVHandleTraits> file(CreateFileW(
       path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -41,7 +41,15 @@ bool GetFileIdentity(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
 
 bool IsSameFile(const std::wstring& first, const std::wstring& second) {
   BY_HANDLE_FILE_INFORMATION a, b;
-  if (!GetFileIdentity(first, a) || !GetFileIdentity(second, b)) return false;
+  if (!GetFileInformation(first, a) || !GetFileInformation(second, b)) return false;
   return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
          a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool GetFileIdentity(const std::wstring& path, CFileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformation(path, info)) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }

@@ -1,6 +1,7 @@
 // Path helpers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The text before the path's last backslash; the whole path when it has none. A file
@@ -16,3 +17,15 @@ bool MakeFullPath(std::wstring& path);
 // paths, other case, short names and a second name (hard link) of a file all count as the
 // same. False when either cannot be opened: a file that does not exist is no other file.
 bool IsSameFile(const std::wstring& first, const std::wstring& second);
+
+// The file system's identity of a file or folder: the same for every name of it.
+struct CFileIdentity {
+  uint32_t volume;
+  uint64_t index;
+  bool operator<(const CFileIdentity& other) const {
+    return volume != other.volume ? volume < other.volume : index < other.index;
+  }
+};
+
+// The identity of what the path names; false when it cannot be opened or asked.
+bool GetFileIdentity(const std::wstring& path, CFileIdentity& identity);

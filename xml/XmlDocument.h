@@ -50,9 +50,11 @@ enum XmlErrorCode {
   XmlErrorOutOfMemory = 22,     // a heap block could not be had
 };
 
-// The parser refuses an element nested deeper than this many open elements (code 21), so
-// that every walk over a parsed tree stays shallow; real documents stay far below it.
-const int XmlMaxNestingDepth = 1000;
+// The parser refuses an element nested deeper than this many open elements (code 21): a
+// guard against texts made only to exhaust memory, far above any real document. Every walk
+// over a tree (parsing, writing, copying, releasing) keeps its own stack on the heap, so the
+// depth costs no machine stack.
+const int XmlMaxNestingDepth = 1000000;
 
 // A raw item (CDATA, comment, document type, ...). The tags are not owned: they point at the
 // parser's clear-tag texts, or at texts of the caller's that must outlive the item.

@@ -1,6 +1,6 @@
 // The parser: one forgiving pass over the text, without validation, that hands its items to
 // a sink (XmlParseSink.h). Open elements are kept on an explicit stack, so no call nests per
-// element; depth is still limited (XmlMaxNestingDepth) to keep every later walk shallow.
+// element; depth is limited only by the guard XmlMaxNestingDepth.
 #include "xml/XmlParser.h"
 
 #include <climits>

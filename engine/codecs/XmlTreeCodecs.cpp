@@ -316,9 +316,11 @@ CErrorText DecodeXmlTree(CParam& target, const std::wstring& text) {
   CErrorText error;
   if (result.errorCode != XmlErrorNone) {
     target.Clear();
-    CText message(40129, L"");
-    message.ReplaceMany(
-        {{L"[LINE]", IntToText(result.line)}, {L"[COLUMN]", IntToText(result.column)}});
+    // Too deep is no mistake in the text: it has its own message, naming the limit.
+    CText message(result.errorCode == XmlErrorNestingTooDeep ? 40154 : 40129, L"");
+    message.ReplaceMany({{L"[NUMBER]", IntToText(XmlMaxNestingDepth)},
+                         {L"[LINE]", IntToText(result.line)},
+                         {L"[COLUMN]", IntToText(result.column)}});
     AppendErrorLine(error, message.GetString());
   }
   return error;

@@ -24,8 +24,8 @@ class CParam;
 // read. An element with an empty name is written as its content alone.
 CErrorText EncodeXmlTree(const CParam& param, std::wstring& output);
 // Clears the target and lays out the element of the text in it. Any parse code other than
-// 0 (warnings included) gives message 40129 with the parser's line and column and leaves
-// the target cleared. A U+0000 ends the text.
+// 0 (warnings included) gives message 40129 with the parser's line and column (40154, naming
+// the limit, for nesting deeper than XmlMaxNestingDepth) and leaves the target cleared. A U+0000 ends the text.
 CErrorText DecodeXmlTree(CParam& target, const std::wstring& text);
 
 // Builds the element that param describes, with its subtree: with top set as a new top node

@@ -53,6 +53,10 @@ TEST(CmdLineStrings, TextsLoadExactly) {
        L"Command file \"[FILEPATH]\" not processed: command files nest at most [NUMBER] "
        L"levels deep"},
       {40094, L"Output file \"[OUTFILEPATH]\" is the same file as input file \"[INFILEPATH]\""},
+      {40152,
+       L"Feedback file \"[FILEPATH]\" is the same file as input file \"[INFILEPATH]\": the "
+       L"feedback is shown here instead"},
+      {40153, L"Not enough memory to process file \"[FILEPATH]\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(c.id), c.text) << c.id;
 }
@@ -572,6 +576,50 @@ TEST_F(CmdLineProcessorTest, UnwritableFeedbackFileIsReportedAndDiscarded) {
   EXPECT_TRUE(processor.Run(L"/feedbackdest file dir.log"));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Cannot write feedback to file");
+}
+
+// The feedback file never replaces a file the pass reads, under whatever name: the template
+// of a run, before or after the run, or a command file. The feedback goes to a box instead.
+TEST_F(CmdLineProcessorTest, FeedbackFileThatIsAnInputIsNotWritten) {
+  struct Case {
+    const wchar_t* arguments;
+    const wchar_t* feedback;  // the name the message gives
+    const wchar_t* input;
+    const wchar_t* shown;  // the feedback after the message
+  } cases[] = {
+      {L"/feedbackdest file t.txt /in t.txt /out o.txt /go", L"t.txt", L"t.txt",
+       L"Processed \"t.txt\" to \"o.txt\"."},
+      {L"/in t.txt /out o.txt /go /feedbackdest file link.txt", L"link.txt", L"t.txt", nullptr},
+      {L"/feedbackdest file .\\T.TXT /in t.txt /out o.txt /go /x", L".\\T.TXT", L"t.txt",
+       L"Processed \"t.txt\" to \"o.txt\".\r\nUnknown switch \"/x\" given"},
+      {L"/feedbackdest file cmd.txt /commandfile cmd.txt", L"cmd.txt", L"cmd.txt",
+       L"Processed \"t.txt\" to \"o.txt\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.arguments, c.arguments + wcslen(c.arguments)));
+    WriteBytes(L"t.txt", "template");
+    WriteBytes(L"cmd.txt", "/in t.txt /out o.txt /go");
+    DeleteFileW(PathOf(L"link.txt").c_str());
+    ASSERT_TRUE(CreateHardLinkW(PathOf(L"link.txt").c_str(), PathOf(L"t.txt").c_str(), nullptr));
+    Boxes().clear();
+    CCmdLineProcessor processor;
+    EXPECT_EQ(processor.Run(c.arguments), !c.shown);  // nothing refused: nothing failed
+    EXPECT_EQ(ReadBytes(L"t.txt"), "template");
+    EXPECT_EQ(ReadBytes(L"cmd.txt"), "/in t.txt /out o.txt /go");
+    EXPECT_EQ(ReadBytes(L"o.txt"), "template");
+    if (!c.shown) {
+      // Flushed by the switch before it, the run's feedback went to a box of its own.
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Done processing");
+      continue;  // and nothing came after it to refuse
+    }
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, L"Quorvel - Cannot write feedback to file");
+    EXPECT_EQ(Boxes()[0].text, std::wstring(L"Feedback file \"") + c.feedback +
+                                   L"\" is the same file as input file \"" + c.input +
+                                   L"\": the feedback is shown here instead\r\n\r\n" + c.shown);
+    EXPECT_EQ(Boxes()[0].type, 0x30u);
+  }
 }
 
 TEST_F(CmdLineProcessorTest, FeedbackModesDecideWhatIsShown) {

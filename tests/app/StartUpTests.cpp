@@ -14,6 +14,7 @@
 #include "app/UserSettings.h"
 #include "QuorvelVersion.h"
 #include "foundation/Text.h"
+#include "tests/common/FileBytes.h"
 
 namespace {
 
@@ -60,6 +61,22 @@ TEST(AppStrings, TextsLoadExactly) {
       {40061, L"Quorvel - Unhandled error"},
   };
   for (const Case& c : cases) EXPECT_EQ(CText(c.id, L"missing").GetString(), c.text) << c.id;
+}
+
+// The shipped 32-bit program may use the 4 GB that 64-bit Windows gives it, not only 2 GB.
+TEST(AppImage, TheProgramIsLargeAddressAware) {
+  wchar_t exe[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring program(exe);
+  program = program.substr(0, program.rfind(L'\\')) + L"\\Quorvel.exe";
+  std::string image;
+  ASSERT_TRUE(ReadTestFileBytes(program, image));
+  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  ASSERT_LT(size_t(dos->e_lfanew) + 4 + sizeof(IMAGE_FILE_HEADER), image.size());
+  const IMAGE_FILE_HEADER* header =
+      reinterpret_cast<const IMAGE_FILE_HEADER*>(image.data() + dos->e_lfanew + 4);
+  EXPECT_NE(header->Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE, 0);
 }
 
 wchar_t g_CommandLine[128];

@@ -164,12 +164,12 @@ TEST_F(TextFileTest, ReadFailures) {
 
 TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
   Put(L"a.txt", "old");
-  // A folder of that name stands where the temporary file would go.
-  std::wstring blocker =
-      Path(L"a.txt") + L".quorvel-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+  // Another program holds the file open and lets nobody replace it.
+  HANDLE lock = CreateFileW(Path(L"a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   CErrorText error = WriteTextFile(Path(L"a.txt"), L"new", CTextEncoding(1, false), true);
-  RemoveDirectoryW(blocker.c_str());
+  CloseHandle(lock);
   EXPECT_EQ(error.GetErrorText(), L"\r\n- Cannot write to file \"" + Path(L"a.txt") + L"\"");
   EXPECT_EQ(Bytes(L"a.txt"), "old");
   EXPECT_TRUE(WriteTextFile(m_Folder + L"\\missing\\x.txt", L"new", CTextEncoding(1, false), true)

@@ -54,11 +54,17 @@ TEST(XmlTree, TextTooLargeToWriteIsAnError) {
   EXPECT_EQ(output, L"");
 }
 
-TEST(XmlTree, DeepNestingFailsWithTheParserPosition) {
-  // 100,000 levels, closed and unclosed: the parser stops at the 1001st open element.
-  const std::wstring expected = L"\r\n- The specified XML is invalid at line 1, column 3003";
+TEST(XmlTree, DeepNestingFailsOnlyPastTheGuard) {
+  // Past the guard, closed or not: its own message at the element that goes past it.
+  const std::wstring expected =
+      L"\r\n- The specified XML nests deeper than 1000000 elements at "
+      L"line 1, column " +
+      std::to_wstring(3 * XmlMaxNestingDepth + 3);
+  EXPECT_EQ(CText(40154, L"").GetString(),
+            L"The specified XML nests deeper than [NUMBER] elements at line [LINE], column "
+            L"[COLUMN]");
   for (const std::wstring& text :
-       {Repeat(L"<a>", 100000), Repeat(L"<a>", 100000) + Repeat(L"</a>", 100000)}) {
+       {Repeat(L"<a>", XmlMaxNestingDepth + 1), Repeat(L"<a>", XmlMaxNestingDepth + 1) + L"</a>"}) {
     CParam target;
     target.SetValue(L"old");
     target.AddChild()->SetValue(L"old");
@@ -66,11 +72,25 @@ TEST(XmlTree, DeepNestingFailsWithTheParserPosition) {
     EXPECT_EQ(target.GetValue(), L"");
     EXPECT_EQ(target.GetChildCount(), 0);
   }
-  // The limit itself decodes, 1000 elements deep.
+  // 100,000 levels decode, their text innermost.
   CParam target;
-  std::wstring text = Repeat(L"<a>", 1000) + L"x" + Repeat(L"</a>", 1000);
+  std::wstring text = Repeat(L"<a>", 100000) + L"x" + Repeat(L"</a>", 100000);
   ASSERT_FALSE(DecodeXmlTree(target, text).IsNotEmpty());
-  EXPECT_EQ(SubTagDepth(target), 999);
+  EXPECT_EQ(SubTagDepth(target), 99999);
+  // Copied whole, and encoded again: the indented text of so many levels would need some
+  // 5 * 10^9 tabs, more than a text holds, so that is a clean error; 2,000 levels come back.
+  CParam copy;
+  copy.CopyFrom(target);
+  EXPECT_EQ(SubTagDepth(copy), 99999);
+  std::wstring output;
+  EXPECT_EQ(EncodeXmlTree(copy, output).GetErrorText(),
+            L"\r\n- The XML text is too large to be written");
+  text = Repeat(L"<a>", 2000) + L"x" + Repeat(L"</a>", 2000);
+  ASSERT_FALSE(DecodeXmlTree(target, text).IsNotEmpty());
+  ASSERT_FALSE(EncodeXmlTree(target, output).IsNotEmpty());
+  CParam again;
+  ASSERT_FALSE(DecodeXmlTree(again, output).IsNotEmpty());
+  EXPECT_EQ(SubTagDepth(again), 1999);
 }
 
 TEST(XmlTree, DeepParameterTreesEncode) {

@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <new>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/CmdLine.h"
 #include "app/CmdLineProcessor.h"
@@ -444,7 +446,7 @@ enum EFuzzStep { StepString, StepStringIsolated, StepFiles };
 // Runs a template in a fresh context in the (emptied) run folder, with the seed's files
 // and parameters, and the extra parameters given.
 CErrorText Evaluate(const std::wstring& text, const CFuzzSeed& seed, const std::wstring& folder,
-                    const std::vector<std::pair<std::wstring, std::wstring> >& extra,
+                    const std::vector<std::pair<std::wstring, std::wstring>>& extra,
                     std::wstring& result, bool prelude, EFuzzStep step = StepString) {
   FuzzEmptyFolder(folder);
   for (const CFuzzSeedFile& file : seed.files)
@@ -526,12 +528,19 @@ CFuzzOutcome RunTemplate(const CFuzzTarget&, const CFuzzSeed& seed, const std::w
   return Result();
 }
 
+int XmlDepth(const CXmlNode& top);
+
 CFuzzOutcome RunDecode(const CFuzzTarget& target, const CFuzzSeed&, const std::wstring& input,
                        const std::wstring& folder) {
   static const CFuzzSeed kNoSeed;
+  // The indented text of a tree grows with the square of its depth: a deep tree that a short
+  // text gives is decoded only.
+  std::wstring script = FuzzDecodeTemplate(target.format);
+  if (wcscmp(target.format, L"xmltree") == 0 &&
+      XmlDepth(CXmlNode::ParseText(input.c_str(), nullptr, nullptr)) > 2000)
+    script = L"<#decode what:input from:\"xmltree\" to:\"out\"#>";
   std::wstring result;
-  CErrorText error = Evaluate(FuzzDecodeTemplate(target.format), kNoSeed, folder,
-                              {{L"input", input}}, result, false);
+  CErrorText error = Evaluate(script, kNoSeed, folder, {{L"input", input}}, result, false);
   if (error.IsNotEmpty()) {
     if (!IsClearError(error))
       return Fault("an error that is not an error line: " + Narrow(error.GetErrorText()));
@@ -584,6 +593,21 @@ std::wstring WriteXml(const CXmlNode& node, bool format, bool& consistent) {
   std::wstring result = text ? std::wstring(text, size_t(length > 0 ? length : 0)) : std::wstring();
   FreeXmlText(text);
   return result;
+}
+
+// The number of levels of the tree, counted without recursion.
+int XmlDepth(const CXmlNode& top) {
+  int deepest = 0;
+  std::vector<std::pair<CXmlNode, int>> pending;
+  if (!top.IsEmpty()) pending.push_back({top, 1});
+  while (!pending.empty()) {
+    std::pair<CXmlNode, int> entry = pending.back();
+    pending.pop_back();
+    if (entry.second > deepest) deepest = entry.second;
+    for (int i = 0; i < entry.first.GetChildCount(); ++i)
+      pending.push_back({entry.first.GetChild(i), entry.second + 1});
+  }
+  return deepest;
 }
 
 // Visits every node without recursion and checks that the enumeration and the counts agree.
@@ -643,11 +667,14 @@ CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& in
       outcome = Fault("a negative position");
     else if (node.IsEmpty()) outcome = Error();
     if (outcome.kind == kOutcomeResult) {
+      // The indented text grows with the square of the depth (a tab more on every level): a
+      // deep tree that a short text gives is written compact only.
+      const bool indent = XmlDepth(node) <= 2000;
       bool consistent = true, copyConsistent = true, compactConsistent = true;
-      std::wstring indented = WriteXml(node, true, consistent);
+      std::wstring indented = WriteXml(node, indent, consistent);
       std::wstring compact = WriteXml(node, false, compactConsistent);
       CXmlNode copy = node.DeepCopy();
-      std::wstring copied = WriteXml(copy, true, copyConsistent);
+      std::wstring copied = WriteXml(copy, indent, copyConsistent);
       if (!consistent || !compactConsistent || !copyConsistent)
         outcome = Fault("a written length that is not the text's");
       else if (copied != indented) outcome = Fault("a deep copy writes another text");
@@ -656,7 +683,7 @@ CFuzzOutcome RunXml(const CFuzzTarget&, const CFuzzSeed&, const std::wstring& in
       // What was written parses again (whatever it gives) and writes again.
       XmlParseResult again;
       CXmlNode reparsed = CXmlNode::ParseText(compact.c_str(), nullptr, &again);
-      WriteXml(reparsed, true, consistent);
+      WriteXml(reparsed, indent, consistent);
       if (!consistent && outcome.kind == kOutcomeResult)
         outcome = Fault("a written length that is not the text's");
     }

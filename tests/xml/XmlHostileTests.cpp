@@ -80,8 +80,8 @@ TEST_F(XmlHostile, TenMegabyteValues) {
   }
 }
 
-// The parser stops at 1000 open elements, but trees built by hand have no such limit:
-// 100,000 levels write (both forms), copy and are released without recursion.
+// 100,000 levels built by hand write (both forms), copy, parse again and are released
+// without recursion.
 TEST_F(XmlHostile, HundredThousandLevelsBuiltByHand) {
   const int depth = 100000;
   CXmlNode top = CXmlNode::CreateTopNode(L"a");
@@ -100,10 +100,11 @@ TEST_F(XmlHostile, HundredThousandLevelsBuiltByHand) {
   EXPECT_EQ(indentedLength, 0);
   CXmlNode copy = top.DeepCopy();
   EXPECT_EQ(WriteText(copy, false), std::wstring(compact));
-  // Parsed again, the text is too deep: a clean error.
+  // Parsed again, the text gives the same tree.
   XmlParseResult result;
-  EXPECT_TRUE(CXmlNode::ParseText(compact, nullptr, &result).IsEmpty());
-  EXPECT_EQ(result.errorCode, XmlErrorNestingTooDeep);
+  CXmlNode parsed = CXmlNode::ParseText(compact, nullptr, &result);
+  EXPECT_EQ(result.errorCode, 0);
+  EXPECT_EQ(WriteText(parsed, false), std::wstring(compact));
   FreeXmlText(compact);
   // A child held elsewhere outlives the released tree with its own subtree.
   CXmlNode middle = copy;

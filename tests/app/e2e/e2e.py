@@ -27,7 +27,9 @@ ENCODINGS = {
     "bytes": ("latin-1", b""),
 }
 KEYS = {"desc", "use", "arg", "file", "out", "absent", "data", "box", "text", "close", "helpfile",
-        "codepage", "exit"}
+        "codepage", "exit", "link", "hardlink", "islink"}
+# The program's temporary files: none may be left after a run that was not killed.
+TEMPORARY_NAME = re.compile(r"~Quorvel-[0-9A-Fa-f]{8}\.tmp", re.IGNORECASE)
 TOKEN = re.compile(r"\\(x[0-9A-Fa-f]{2}|u[0-9A-Fa-f]{4}|.)|\{DIR\}", re.S)
 SIMPLE_ESCAPES = {"\\": "\\", "n": "\n", "r": "\r", "t": "\t", "s": " ", "{": "{"}
 
@@ -106,6 +108,8 @@ class Fixture:
         self.files = []    # [name, encoding, text, where] to create
         self.outputs = []  # [name, encoding, text, where] expected after the run
         self.absent = []
+        self.links = []      # [kind, name, target]: "link" symbolic, "hardlink" a second name
+        self.islinks = []    # names that must still be symbolic links after the run
         self.boxes = []    # [caption, text]
         self.close = ""    # the window class to close after the boxes
         self.helpfile = "present"  # "absent": the program runs from a folder without Help
@@ -135,6 +139,13 @@ class Fixture:
                 last[2] += value
             elif key == "absent":
                 self.absent.append(value)
+            elif key in ("link", "hardlink"):
+                parts = value.split(" ")
+                if len(parts) != 2:
+                    raise FixtureError("%s: expected '%s: NAME TARGET'" % (where, key))
+                self.links.append([key, parts[0], parts[1]])
+            elif key == "islink":
+                self.islinks.append(value)
             elif key == "box":
                 self.boxes.append([value, ""])
             elif key == "text":
@@ -182,6 +193,13 @@ def prepare(fixture_path, run_dir, state_dir):
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
+    # After the files: a hard link needs its file, a symbolic one may point at anything.
+    for kind, name, target in fx.links:
+        full = safe_join(run_dir, name)
+        if kind == "link":
+            os.symlink(target, full)
+        else:
+            os.link(safe_join(run_dir, target), full)
     with open(os.path.join(state_dir, "args"), "wb") as f:
         for arg in fx.args:
             f.write(arg.encode("utf-8") + b"\0")
@@ -227,6 +245,14 @@ def check(fixture_path, run_dir, exit_code, box_files):
     for name in fx.absent:
         if os.path.exists(safe_join(run_dir, name)):
             problems.append("file %s exists, expected none" % name)
+    for name in fx.islinks:
+        if not os.path.islink(safe_join(run_dir, name)):
+            problems.append("%s is no longer a symbolic link" % name)
+    for folder, _, names in os.walk(run_dir):
+        for name in names:
+            if TEMPORARY_NAME.fullmatch(name):
+                problems.append("temporary file %s left behind" %
+                                os.path.relpath(os.path.join(folder, name), run_dir))
     if problems and fx.desc:
         problems.insert(0, fx.desc)
     for line in problems:
