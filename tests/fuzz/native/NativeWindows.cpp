@@ -189,6 +189,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD, void*, DWORD creati
   const std::wstring key = Key(Full(path));
   auto found = Files().find(key);
   if (creation == OPEN_EXISTING && found == Files().end()) return INVALID_HANDLE_VALUE;
+  if (creation == CREATE_NEW && found != Files().end()) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (creation == CREATE_NEW) Files()[key];
   const bool writing = (access & GENERIC_WRITE) != 0;
   if (creation == CREATE_ALWAYS) {
     if (found != Files().end()) g_FileBytes -= found->second.size();
@@ -271,6 +276,25 @@ BOOL WINAPI GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* 
   const std::wstring& key = static_cast<COpenFile*>(file)->key;
   if (!Files().count(key)) return FALSE;
   const uint64_t hash = std::hash<std::wstring>()(key);
-  *info = BY_HANDLE_FILE_INFORMATION{1, DWORD(hash >> 32), DWORD(hash)};
+  *info =
+      BY_HANDLE_FILE_INFORMATION{FILE_ATTRIBUTE_NORMAL, {0, 0}, 1, DWORD(hash >> 32), DWORD(hash)};
   return TRUE;
 }
+
+DWORD WINAPI GetFileType(HANDLE) { return FILE_TYPE_DISK; }
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE, LPWSTR, DWORD, DWORD) { return 0; }
+BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  return MoveFileExW(replacement, replaced, MOVEFILE_REPLACE_EXISTING);
+}
+BOOL WINAPI SetFileTime(HANDLE, const FILETIME*, const FILETIME*, const FILETIME*) { return TRUE; }
+BOOL WINAPI SetFileAttributesW(LPCWSTR, DWORD) { return TRUE; }
+BOOL WINAPI GetFileSecurityW(LPCWSTR, DWORD, LPVOID, DWORD, LPDWORD needed) {
+  *needed = 0;
+  return FALSE;
+}
+BOOL WINAPI SetFileSecurityW(LPCWSTR, DWORD, LPVOID) { return TRUE; }
+HANDLE WINAPI FindFirstFileW(LPCWSTR, WIN32_FIND_DATAW*) { return INVALID_HANDLE_VALUE; }
+BOOL WINAPI FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { return FALSE; }
+BOOL WINAPI FindClose(HANDLE) { return TRUE; }
+void WINAPI GetSystemTimeAsFileTime(FILETIME* time) { *time = FILETIME{0, 0}; }
+DWORD WINAPI GetTickCount() { return 0; }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 
 typedef int BOOL;
 typedef unsigned int UINT;
@@ -57,6 +58,36 @@ union LARGE_INTEGER {
 #define ERROR_WRITE_FAULT 29u
 #define ERROR_FILE_TOO_LARGE 223u
 #define ERROR_NO_UNICODE_TRANSLATION 1113u
+#define ERROR_FILE_EXISTS 80u
+#define ERROR_ALREADY_EXISTS 183u
+#define ERROR_INVALID_NAME 123u
+#define CREATE_NEW 1u
+#define DELETE 0x00010000u
+#define FILE_WRITE_ATTRIBUTES 0x100u
+#define FILE_ATTRIBUTE_HIDDEN 2u
+#define FILE_ATTRIBUTE_SYSTEM 4u
+#define FILE_ATTRIBUTE_DIRECTORY 0x10u
+#define FILE_ATTRIBUTE_ARCHIVE 0x20u
+#define FILE_ATTRIBUTE_NOT_CONTENT_INDEXED 0x2000u
+#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
+#define FILE_TYPE_DISK 1u
+#define FILE_NAME_NORMALIZED 0u
+#define VOLUME_NAME_DOS 0u
+#define DACL_SECURITY_INFORMATION 4u
+#define REPLACEFILE_WRITE_THROUGH 1u
+#define REPLACEFILE_IGNORE_MERGE_ERRORS 2u
+typedef uint64_t ULONGLONG;
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftLastWriteTime;
+  WCHAR cFileName[MAX_PATH];
+};
+inline int _wcsicmp(const wchar_t* a, const wchar_t* b) { return wcscasecmp(a, b); }
+inline int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n) { return wcsncasecmp(a, b, n); }
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(intptr_t(-1)))
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -87,10 +118,29 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR path);
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
 struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
   DWORD dwVolumeSerialNumber;
   DWORD nFileIndexHigh;
   DWORD nFileIndexLow;
 };
+// What the file writer asks of a target and its folder: every file is a disk file without
+// links, properties or stale temporary files.
+DWORD WINAPI GetFileType(HANDLE file);
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD capacity, DWORD flags);
+BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                         LPVOID exclude, LPVOID reserved);
+BOOL WINAPI SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed,
+                        const FILETIME* written);
+BOOL WINAPI SetFileAttributesW(LPCWSTR path, DWORD attributes);
+BOOL WINAPI GetFileSecurityW(LPCWSTR path, DWORD what, LPVOID descriptor, DWORD capacity,
+                             LPDWORD needed);
+BOOL WINAPI SetFileSecurityW(LPCWSTR path, DWORD what, LPVOID descriptor);
+HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
+BOOL WINAPI FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+BOOL WINAPI FindClose(HANDLE search);
+void WINAPI GetSystemTimeAsFileTime(FILETIME* time);
+DWORD WINAPI GetTickCount();
 BOOL WINAPI GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION* info);
 int _waccess(const wchar_t* path, int mode);
 

@@ -9,6 +9,12 @@ struct CIHVHandleTraits {
   static bool Close(Type h) { return CloseHandle(h) != FALSE; }
 };
 
+struct CFFHandleTraits {
+  typedef HANDLE Type;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool Close(Type h) { return FindClose(h) != FALSE; }
+};
+
 template <class Traits>
 class CHandle {
 public:
