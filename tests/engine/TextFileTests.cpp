@@ -165,8 +165,8 @@ TEST_F(TextFileTest, ReadFailures) {
 TEST_F(TextFileTest, FailedWriteKeepsTheOldFile) {
   Put(L"a.txt", "old");
   // Another program holds the file open and lets nobody replace it.
-  HANDLE lock = CreateFileW(Path(L"a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE lock =
+      CreateFileW(Path(L"a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   CErrorText error = WriteTextFile(Path(L"a.txt"), L"new", CTextEncoding(1, false), true);
   CloseHandle(lock);
