@@ -39,17 +39,16 @@ bool GetFileInformation(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& in
 
 }  // namespace
 
-bool IsSameFile(const std::wstring& first, const std::wstring& second) {
-  BY_HANDLE_FILE_INFORMATION a, b;
-  if (!GetFileInformation(first, a) || !GetFileInformation(second, b)) return false;
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
-}
-
 bool GetFileIdentity(const std::wstring& path, CFileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformation(path, info)) return false;
   identity.volume = info.dwVolumeSerialNumber;
   identity.index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   return true;
+}
+
+bool IsSameFile(const std::wstring& first, const std::wstring& second) {
+  CFileIdentity a, b;
+  return GetFileIdentity(first, a) && GetFileIdentity(second, b) && a.volume == b.volume &&
+         a.index == b.index;
 }

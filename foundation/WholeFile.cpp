@@ -104,12 +104,6 @@ bool IsHexDigit(wchar_t c) {
   return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
 }
 
-// The text up to and including the last separator of a path (empty for a bare name).
-std::wstring FolderPart(const std::wstring& path) {
-  const size_t end = path.find_last_of(L"\\/:");
-  return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
 // The path in the form that the file functions take beyond MAX_PATH characters; paths of
 // other forms (already prefixed, devices, relative) stay as they are.
 std::wstring LongForm(const std::wstring& path) {
@@ -151,8 +145,8 @@ std::wstring NextTemporaryName() {
   return name;
 }
 
-// Creates a new temporary file in the folder (a path part ending with its separator, or
-// empty for the current folder), open for writing and held so that no cleaner takes it.
+// Creates a new temporary file in the folder (a path part ending with its separator),
+// open for writing and held so that no cleaner takes it.
 HANDLE CreateTemporaryFile(const std::wstring& folder, std::wstring& temporary) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     temporary = LongForm(folder + NextTemporaryName());
@@ -340,7 +334,8 @@ EFileReplace ReplaceWholeFile(const std::wstring& path, CFilePieceSource& source
     SetLastError(ERROR_ACCESS_DENIED);
     return kFileNotCreated;
   }
-  const std::wstring folder = FolderPart(target.path);
+  // The path is a full one (MakeFullPath, or the file a link leads to), so it has a folder.
+  const std::wstring folder = GetFolderOfPath(target.path) + L'\\';
   if (FirstWriteInto(folder)) RemoveStaleTemporaryFiles(folder);
   std::wstring temporary;
   bool written;

@@ -1,7 +1,5 @@
 #include "engine/functions/FunctionWriteParamTree.h"
 
-#include <vector>
-
 #include "engine/Evaluator.h"
 #include "engine/ParamWalk.h"
 #include "engine/Params.h"
